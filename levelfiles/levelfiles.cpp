@@ -1,0 +1,76 @@
+#include "levelfiles/levelfiles.h"
+
+#include "storage/filesystem.h"
+
+namespace vantorel {
+
+namespace {
+
+// One read answers both questions: the title bytes, and whether the file is
+// longer than 300 bytes (it is when the read reaches byte 300).
+constexpr qint64 HeaderReadLength = LevelTitleMinFileSize - LevelTitleOffset;
+
+} // namespace
+
+QByteArray ReadLevelTitle(const QByteArray &path)
+{
+    QByteArray header = fs::readAt(path, LevelTitleOffset, HeaderReadLength);
+    if (header.size() < HeaderReadLength)
+        return {};
+    header.truncate(LevelTitleLength);
+    qsizetype length = header.size();
+    while (length > 0 && header.at(length - 1) == '\0')
+        --length;
+    header.truncate(length);
+    return header;
+}
+
+bool IsLevelFileName(const QByteArray &name)
+{
+    return name.size() >= 4
+        && qstrnicmp(name.constData() + name.size() - 4, ".qlv", 4) == 0;
+}
+
+namespace {
+
+QByteArray scannedDirectory(const QByteArray &dir)
+{
+    return dir.isEmpty() ? fs::currentDirectory() : dir;
+}
+
+QByteArrayList levelFileNames(const QByteArray &dir)
+{
+    if (!fs::directoryExists(dir))
+        return {};
+    return fs::listFiles(dir, IsLevelFileName);
+}
+
+QByteArrayList titlesOf(const QByteArray &dir, const QByteArrayList &names)
+{
+    const QByteArray prefix = fs::includeTrailingSeparator(dir);
+    QByteArrayList titles;
+    titles.reserve(names.size());
+    for (const QByteArray &name : names)
+        titles.append(ReadLevelTitle(prefix + name));
+    return titles;
+}
+
+} // namespace
+
+TLevelFiles ScanLevelFiles(const QByteArray &dir)
+{
+    const QByteArray base = scannedDirectory(dir);
+    TLevelFiles files;
+    files.names = levelFileNames(base);
+    files.titles = titlesOf(base, files.names);
+    return files;
+}
+
+QByteArrayList ListLevelFiles(const QByteArray &dir, int mode)
+{
+    const QByteArray base = scannedDirectory(dir);
+    const QByteArrayList names = levelFileNames(base);
+    return mode == 1 ? titlesOf(base, names) : names;
+}
+
+} // namespace vantorel

@@ -1,0 +1,217 @@
+#include "storage/filesystem.h"
+
+#include "storage/fileerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QDirIterator>
+#include <QFileInfo>
+#endif
+
+namespace vantorel::fs {
+
+bool isSeparator(char c)
+{
+#ifdef Q_OS_WIN
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+QByteArray includeTrailingSeparator(const QByteArray &path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path;
+    return path + Separator;
+}
+
+QByteArray excludeTrailingSeparator(const QByteArray &path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path.chopped(1);
+    return path;
+}
+
+bool isPlainFileName(const QByteArray &name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    return !name.contains('/') && !name.contains('\\');
+}
+
+QByteArray readFile(const QByteArray &path)
+{
+    QFile file(QFile::decodeName(path));
+    if (!fileExists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TFileError::openError(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TFileError::openError(path);
+    return bytes;
+}
+
+void writeFileAtomically(const QByteArray &path, const QByteArray &bytes)
+{
+    QSaveFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw TFileError::createError(path);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw TFileError::writeError();
+    }
+    if (!file.commit()) {
+        // commit() reports a failed flush of buffered data as well as a
+        // failed rename; only the rename means the file could not be replaced.
+        if (file.error() == QFileDevice::RenameError)
+            throw TFileError::createError(path);
+        throw TFileError::writeError();
+    }
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+struct stat statOf(const QByteArray &path, bool *ok)
+{
+    struct stat st {};
+    *ok = !path.isEmpty() && ::stat(path.constData(), &st) == 0;
+    return st;
+}
+
+int openForReading(const QByteArray &path)
+{
+    // O_NONBLOCK: a FIFO that appears under a file's name must not hang us.
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+bool fileExists(const QByteArray &path)
+{
+    bool ok;
+    const struct stat st = statOf(path, &ok);
+    return ok && S_ISREG(st.st_mode);
+}
+
+bool directoryExists(const QByteArray &path)
+{
+    bool ok;
+    const struct stat st = statOf(path, &ok);
+    return ok && S_ISDIR(st.st_mode);
+}
+
+QByteArray currentDirectory()
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        if (errno != ERANGE)
+            return QFile::encodeName(QDir::currentPath());
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.truncate(qsizetype(qstrlen(buffer.constData())));
+    return buffer;
+}
+
+QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
+{
+    const int fd = openForReading(path);
+    if (fd < 0)
+        throw TFileError::openError(path);
+    QByteArray bytes(length, Qt::Uninitialized);
+    ssize_t got;
+    do {
+        got = ::pread(fd, bytes.data(), size_t(length), off_t(offset));
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got < 0) // a directory, FIFO or device: nothing a level file can be
+        throw TFileError::openError(path);
+    bytes.truncate(got);
+    return bytes;
+}
+
+QByteArrayList listFiles(const QByteArray &dir,
+                         const std::function<bool(const QByteArray &name)> &accept)
+{
+    QByteArrayList names;
+    DIR *stream = ::opendir(dir.isEmpty() ? "." : dir.constData());
+    if (!stream)
+        return names;
+    const QByteArray prefix = includeTrailingSeparator(dir);
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (!accept(name))
+            continue;
+        // The entry's type usually answers without a stat; links and file
+        // systems that do not report types need one.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            regular = fileExists(prefix + name);
+        if (regular)
+            names.append(name);
+    }
+    ::closedir(stream);
+    return names;
+}
+
+#else // portable fallback on Qt's file classes
+
+bool fileExists(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(QFile::decodeName(path));
+    return info.exists() && info.isFile();
+}
+
+bool directoryExists(const QByteArray &path)
+{
+    return !path.isEmpty() && QFileInfo(QFile::decodeName(path)).isDir();
+}
+
+QByteArray currentDirectory()
+{
+    return QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TFileError::openError(path);
+    if (!file.seek(offset))
+        return {};
+    return file.read(length);
+}
+
+QByteArrayList listFiles(const QByteArray &dir,
+                         const std::function<bool(const QByteArray &name)> &accept)
+{
+    QByteArrayList names;
+    QDirIterator it(QFile::decodeName(dir), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QByteArray name = QFile::encodeName(it.fileName());
+        if (accept(name))
+            names.append(name);
+    }
+    return names;
+}
+
+#endif
+
+} // namespace vantorel::fs

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <functional>
+
+// Paths are native byte strings. Everything that depends on the operating
+// system (separators, existence tests, directory listing, raw reads) lives
+// here, so the rest of the core stays portable.
+namespace vantorel::fs {
+
+#ifdef Q_OS_WIN
+inline constexpr char Separator = '\\';
+#else
+inline constexpr char Separator = '/';
+#endif
+
+bool isSeparator(char c);
+QByteArray includeTrailingSeparator(const QByteArray &path);
+QByteArray excludeTrailingSeparator(const QByteArray &path);
+// A bare name of an entry of some directory: not empty, not "." or "..",
+// and without a separator, so joining it to a directory stays inside it.
+bool isPlainFileName(const QByteArray &name);
+
+// A file exists when the path names a regular file (or a link to one);
+// a directory when it names a directory. An empty path is neither.
+bool fileExists(const QByteArray &path);
+bool directoryExists(const QByteArray &path);
+QByteArray currentDirectory();
+
+// The whole content of a file; throws TFileError::openError.
+QByteArray readFile(const QByteArray &path);
+// Replaces the file in one step: a temporary file beside it is written,
+// synced and renamed over it, so a failure leaves the old file whole.
+// Throws TFileError::createError or TFileError::writeError.
+void writeFileAtomically(const QByteArray &path, const QByteArray &bytes);
+
+// Up to `length` bytes at `offset`; fewer when the file is shorter.
+// Throws TFileError::openError when the file cannot be opened or read.
+QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length);
+
+// The names of the regular files (or links to one) in `dir` that pass
+// `accept`, in the order the system lists them; hidden files included.
+// A directory that cannot be listed yields nothing.
+QByteArrayList listFiles(const QByteArray &dir,
+                         const std::function<bool(const QByteArray &name)> &accept);
+
+} // namespace vantorel::fs

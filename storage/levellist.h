@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+namespace vantorel {
+
+class TIniDocument;
+
+// A game mode is a section of "LevelList.ini"; its level list is the
+// entries "001", "002", ... whose values name level files of the game
+// directory. A level entry, one row of a level list, reads
+// "file name <title>"; a browser entry may also read "title <file name>".
+
+// "001" ... "999", "1000", ...: never cut.
+QByteArray LevelKey(int number);
+
+// The path of "LevelList.ini" in the game directory `dir`.
+QByteArray LevelListPath(const QByteArray &dir);
+
+// The file name held in a level or browser entry. `titleFirst` is true only
+// for browser entries that begin with the title.
+QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst);
+
+// Appends the level entries of `mode` to `rows`, one by one, skipping
+// levels whose file is missing (or whose name is no plain file name of
+// `dir`). Throws TFileError when a level file cannot be read; `rows` then
+// holds the entries made before it.
+void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                   QByteArrayList &rows);
+
+// Rewrites `mode` as a fresh section at the end with one numbered entry
+// per row (none removes it), then writes the file.
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
+
+// Appends an empty section `name` and writes the file.
+void CreateGameMode(TIniDocument &doc, const QByteArray &name);
+
+} // namespace vantorel

@@ -1,0 +1,352 @@
+#include "storage/fileerror.h"
+#include "storage/inidocument.h"
+#include "testfiles.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using vantorel::TFileError;
+using vantorel::TIniDocument;
+
+class TestIniDocument : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<TIniDocument> openWith(const QByteArray &content)
+    {
+        testfiles::write(path("t.ini"), content);
+        return TIniDocument::Open(testfiles::native(path("t.ini")));
+    }
+
+private slots:
+    void rewritesFileExactly_data();
+    void rewritesFileExactly();
+    void lookups();
+    void setValue_data();
+    void setValue();
+    void removeSection();
+    void changedFlag();
+    void getLinesAndSetLines();
+    void flushReparsesWhatItWrote();
+    void missingFileStartsEmpty();
+    void unreadableFileThrows();
+    void failedCreateKeepsDocument_data();
+    void failedCreateKeepsDocument();
+    void failedWriteKeepsOldFile();
+    void saveKeepsLinkAndPermissions();
+};
+
+void TestIniDocument::rewritesFileExactly_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("canonical")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n");
+    QTest::newRow("line ends LF CR mixed, blank lines, indentation")
+        << QByteArray("\n\n  [A]\n\n\n k=v\r\r[B]\rx=y")
+        << QByteArray("[A]\r\nk=v\r\n\r\n[B]\r\nx=y\r\n");
+    QTest::newRow("spaces around equals, first equals splits")
+        << QByteArray("[S]\r\n a = b=c \r\n")
+        << QByteArray("[S]\r\na=b=c\r\n");
+    QTest::newRow("quotes and trailing notes are part of the value")
+        << QByteArray("[S]\r\nq=\"x y\"\r\na=b ; note\r\n")
+        << QByteArray("[S]\r\nq=\"x y\"\r\na=b ; note\r\n");
+    QTest::newRow("line without equals gets an empty name")
+        << QByteArray("[S]\r\ncastle1.qlv\r\n[CTF] ; note\r\n")
+        << QByteArray("[S]\r\n=castle1.qlv\r\n=[CTF] ; note\r\n");
+    QTest::newRow("leading comment block keeps its lines, no blank after it")
+        << QByteArray("; comment\r\nk=v\r\n[A]\r\n")
+        << QByteArray("; comment\r\nk=v\r\n[A]\r\n");
+    QTest::newRow("lines before the first comment are dropped")
+        << QByteArray("k=v\r\n;c\r\nx\r\n[A]\r\n")
+        << QByteArray(";c\r\n=x\r\n[A]\r\n");
+    QTest::newRow("lines before the first section without comment are dropped")
+        << QByteArray("k=v\r\n[A]\r\n") << QByteArray("[A]\r\n");
+    QTest::newRow("comments inside a section stay in place")
+        << QByteArray("[A]\r\n;note\r\n001=a\r\n")
+        << QByteArray("[A]\r\n;note\r\n001=a\r\n");
+    QTest::newRow("section named like a comment merges into the one before")
+        << QByteArray("[A]\r\na=1\r\n[;x]\r\ne=1\r\n")
+        << QByteArray("[A]\r\na=1\r\n\r\n;x\r\ne=1\r\n");
+    QTest::newRow("first section named like a comment leads the file")
+        << QByteArray("[;x]\r\ne=1\r\n[B]\r\n")
+        << QByteArray(";x\r\ne=1\r\n[B]\r\n");
+    QTest::newRow("header inner text is not trimmed, empty header kept")
+        << QByteArray("[ a ]\r\n[]\r\n")
+        << QByteArray("[ a ]\r\n\r\n[]\r\n");
+    QTest::newRow("sections differing in case stay apart")
+        << QByteArray("[ctf]\r\n001=a\r\n[CTF]\r\n001=b\r\n")
+        << QByteArray("[ctf]\r\n001=a\r\n\r\n[CTF]\r\n001=b\r\n");
+    QTest::newRow("control bytes trimmed, high bytes kept")
+        << QByteArray("\t[A]\x01\r\n\x00k=v\xA0\r\n", 14)
+        << QByteArray("[A]\r\nk=v\xA0\r\n");
+    QTest::newRow("UTF-8 byte-order mark skipped")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n") << QByteArray("[A]\r\nk=v\r\n");
+    QTest::newRow("byte-order mark later in the file is text")
+        << QByteArray("[A]\r\n\xEF\xBB\xBFk=v\r\n") << QByteArray("[A]\r\n\xEF\xBB\xBFk=v\r\n");
+}
+
+void TestIniDocument::rewritesFileExactly()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+
+    auto doc = openWith(input);
+    doc->Flush();
+    QCOMPARE(testfiles::read(path("t.ini")), written);
+
+    // The document now holds what a fresh reader of the file sees, and
+    // writing that again changes nothing more.
+    const QByteArray settled = TIniDocument::Open(doc->fileName())->toBytes();
+    QCOMPARE(doc->toBytes(), settled);
+    doc->Flush();
+    QCOMPARE(testfiles::read(path("t.ini")), settled);
+}
+
+void TestIniDocument::lookups()
+{
+    auto doc = openWith("; lead\r\n[CTF]\r\n001=a.qlv\r\n;c=1\r\nplain\r\n002 = b.qlv\r\n001=dup\r\n"
+                        "[ctf]\r\n001=other\r\n[Race]\r\n");
+    QByteArrayList list{"stale"};
+    doc->SectionNames(list);
+    QCOMPARE(list, QByteArrayList({"CTF", "ctf", "Race"}));
+
+    doc->EntryNames("ctf", list);
+    QCOMPARE(list, QByteArrayList({"001", "", "002", "001"}));
+    doc->EntryNames("missing", list);
+    QVERIFY(list.isEmpty());
+
+    QCOMPARE(doc->ValueOf("Ctf", "001", "x"), QByteArray("a.qlv"));
+    QCOMPARE(doc->ValueOf("CTF", "002", "x"), QByteArray("b.qlv"));
+    QCOMPARE(doc->ValueOf("CTF", "003", "x"), QByteArray("x"));
+    QCOMPARE(doc->ValueOf("Nope", "001", "x"), QByteArray("x"));
+    // Empty and comment names match nothing, not even entries stored so.
+    QCOMPARE(doc->ValueOf("CTF", "", "x"), QByteArray("x"));
+    QCOMPARE(doc->ValueOf("CTF", ";c", "x"), QByteArray("x"));
+    QCOMPARE(doc->ValueOf("; lead", "001", "x"), QByteArray("x"));
+    QVERIFY(!doc->isChanged());
+}
+
+void TestIniDocument::setValue_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArrayList>("ops"); // section, name, value triples
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("new section on empty document")
+        << QByteArray() << QByteArrayList{"New", "001", "a.qlv"}
+        << QByteArray("[New]\r\n001=a.qlv\r\n");
+    QTest::newRow("new section appended after the last")
+        << QByteArray("[A]\r\nk=v\r\n") << QByteArrayList{"New", "001", "a.qlv"}
+        << QByteArray("[A]\r\nk=v\r\n\r\n[New]\r\n001=a.qlv\r\n");
+    QTest::newRow("existing entry replaced in place, case folded")
+        << QByteArray("[A]\r\nkey=1\r\nz=2\r\n") << QByteArrayList{"a", "KEY", "3"}
+        << QByteArray("[A]\r\nkey=3\r\nz=2\r\n");
+    QTest::newRow("new entry appended to the first matching section")
+        << QByteArray("[A]\r\nk=1\r\n[a]\r\n") << QByteArrayList{"a", "n", "2"}
+        << QByteArray("[A]\r\nk=1\r\nn=2\r\n\r\n[a]\r\n");
+    QTest::newRow("empty value removes the entry and keeps the section")
+        << QByteArray("[S]\r\n001=a\r\n") << QByteArrayList{"S", "001", ""}
+        << QByteArray("[S]\r\n");
+    QTest::newRow("empty value for a missing section adds nothing")
+        << QByteArray("[S]\r\n") << QByteArrayList{"T", "001", ""} << QByteArray("[S]\r\n");
+    QTest::newRow("empty section or name does nothing")
+        << QByteArray("[S]\r\n") << QByteArrayList{"", "001", "a", "S", "", "b"}
+        << QByteArray("[S]\r\n");
+    QTest::newRow("comment-like section appended at every call")
+        << QByteArray("[S]\r\n") << QByteArrayList{";x", "001", "a", ";x", "002", "b"}
+        << QByteArray("[S]\r\n\r\n;x\r\n001=a\r\n;x\r\n002=b\r\n");
+    QTest::newRow("keys past 999 in order")
+        << QByteArray() << QByteArrayList{"S", "999", "a", "S", "1000", "b"}
+        << QByteArray("[S]\r\n999=a\r\n1000=b\r\n");
+}
+
+void TestIniDocument::setValue()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArrayList, ops);
+    QFETCH(QByteArray, written);
+
+    auto doc = openWith(input);
+    for (qsizetype i = 0; i + 2 < ops.size(); i += 3)
+        doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
+    QVERIFY(doc->isChanged());
+    QCOMPARE(doc->toBytes(), written);
+}
+
+void TestIniDocument::removeSection()
+{
+    auto doc = openWith("[A]\r\n1=a\r\n[B]\r\n2=b\r\n[b]\r\n3=c\r\n");
+    doc->RemoveSection("missing");
+    QVERIFY(!doc->isChanged());
+    doc->RemoveSection("b");
+    QVERIFY(doc->isChanged());
+    QCOMPARE(doc->toBytes(), QByteArray("[A]\r\n1=a\r\n\r\n[b]\r\n3=c\r\n"));
+    QCOMPARE(doc->ValueOf("B", "3", "x"), QByteArray("c"));
+}
+
+void TestIniDocument::changedFlag()
+{
+    const QByteArray file = testfiles::native(path("flag.ini"));
+    QFile::remove(path("flag.ini"));
+
+    // Unchanged: Close writes nothing, not even a missing file.
+    auto doc = TIniDocument::Open(file);
+    doc->Close();
+    QVERIFY(!QFileInfo::exists(path("flag.ini")));
+
+    // A do-nothing SetValue still counts as a change; Flush keeps the flag,
+    // so Close writes again.
+    doc = TIniDocument::Open(file);
+    doc->SetValue("", "", "");
+    QVERIFY(doc->isChanged());
+    doc->Flush();
+    QVERIFY(doc->isChanged());
+    QFile::remove(path("flag.ini"));
+    doc->Close();
+    QCOMPARE(testfiles::read(path("flag.ini")), QByteArray());
+}
+
+void TestIniDocument::getLinesAndSetLines()
+{
+    auto doc = openWith(";c\r\n[A]\r\nk=v\r\n[B]\r\n");
+    QByteArrayList lines{"kept"};
+    doc->GetLines(lines);
+    QCOMPARE(lines, QByteArrayList({"kept", ";c", "", "[A]", "k=v", "", "[B]"}));
+
+    lines.append("[New]");
+    doc->SetLines(lines);
+    QVERIFY(!doc->isChanged());
+    QCOMPARE(doc->toBytes(), QByteArray(";c\r\n[A]\r\nk=v\r\n\r\n[B]\r\n\r\n[New]\r\n"));
+}
+
+void TestIniDocument::flushReparsesWhatItWrote()
+{
+    auto doc = openWith("[A]\r\na=1\r\n");
+    doc->SetValue(";x", "e", "1");
+    QByteArrayList names;
+    doc->EntryNames("A", names);
+    QCOMPARE(names, QByteArrayList({"a"}));
+    doc->Flush();
+    // ";x" and its entry now read as lines of section A.
+    doc->EntryNames("A", names);
+    QCOMPARE(names, QByteArrayList({"a", "e"}));
+    QCOMPARE(doc->ValueOf("A", "e", "-"), QByteArray("1"));
+}
+
+void TestIniDocument::missingFileStartsEmpty()
+{
+    const QString name = path("none.ini");
+    auto doc = TIniDocument::Open(testfiles::native(name));
+    QByteArrayList list{"x"};
+    doc->SectionNames(list);
+    QVERIFY(list.isEmpty());
+    QVERIFY(!QFileInfo::exists(name));
+    doc->Flush();
+    QVERIFY(QFileInfo(name).isFile());
+    QCOMPARE(QFileInfo(name).size(), 0);
+}
+
+void TestIniDocument::unreadableFileThrows()
+{
+    // Reading /proc/self/mem at offset 0 fails even for root.
+    const QString name = path("mem.ini");
+    QFile::link("/proc/self/mem", name);
+    try {
+        TIniDocument::Open(testfiles::native(name));
+        QFAIL("no exception");
+    } catch (const TFileError &e) {
+        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + testfiles::native(name) + '"');
+    }
+}
+
+void TestIniDocument::failedCreateKeepsDocument_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("parent is a regular file") << QStringLiteral("plain/t.ini");
+    QTest::newRow("a directory stands there") << QStringLiteral("adir");
+}
+
+void TestIniDocument::failedCreateKeepsDocument()
+{
+    QFETCH(QString, target);
+    testfiles::write(path("plain"), "x");
+    QDir(m_dir.path()).mkpath("adir");
+
+    const QByteArray file = testfiles::native(path(target));
+    auto doc = TIniDocument::Open(file);
+    doc->SetValue("S", "001", "a");
+    const QByteArray before = doc->toBytes();
+    try {
+        doc->Close();
+        QFAIL("no exception");
+    } catch (const TFileError &e) {
+        QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + file + '"');
+    }
+    QCOMPARE(doc->toBytes(), before);
+    QVERIFY(doc->isChanged());
+}
+
+void TestIniDocument::failedWriteKeepsOldFile()
+{
+    // A file size limit makes the write fail after the file was created,
+    // as a full disk does, whoever runs the test.
+    const QString name = path("big.ini");
+    testfiles::write(name, "[Old]\r\n001=a.qlv\r\n");
+    auto doc = TIniDocument::Open(testfiles::native(name));
+    for (int i = 1; i <= 5000; ++i)
+        doc->SetValue("Old", QByteArray::number(i), "some_level_file.qlv");
+    const QByteArray before = doc->toBytes();
+
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QByteArray message;
+    try {
+        doc->Flush();
+    } catch (const TFileError &e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(message, QByteArray("Stream write error"));
+    QCOMPARE(testfiles::read(name), QByteArray("[Old]\r\n001=a.qlv\r\n"));
+    QCOMPARE(doc->toBytes(), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({"big.ini*"}, QDir::Files | QDir::Hidden),
+             QStringList{"big.ini"});
+}
+
+void TestIniDocument::saveKeepsLinkAndPermissions()
+{
+    const QString real = path("real.ini");
+    const QString link = path("link.ini");
+    testfiles::write(real, "[A]\r\n");
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QFile::Permissions permissions = QFile::permissions(real);
+    QFile::link(real, link);
+
+    auto doc = TIniDocument::Open(testfiles::native(link));
+    doc->SetValue("A", "001", "x.qlv");
+    doc->Flush();
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(testfiles::read(real), QByteArray("[A]\r\n001=x.qlv\r\n"));
+    QCOMPARE(QFile::permissions(real), permissions);
+}
+
+QTEST_GUILESS_MAIN(TestIniDocument)
+#include "tst_inidocument.moc"
