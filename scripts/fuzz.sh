@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers), replays the seed corpus as a regression, then fuzzes each
+# target for a bounded time. Usage: fuzz.sh [seconds per target]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VANTOREL_FUZZ_BUILD_DIR:-${VANTOREL_BUILD_DIR:-$root/build}-fuzz}"
+seconds="${1:-30}"
+
+if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVANTOREL_FUZZ=ON -DVANTOREL_BUILD_GUI=OFF -DVANTOREL_BUILD_TESTS=OFF \
+        -DVANTOREL_BUILD_BENCH=OFF \
+        "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+        >/dev/null || { rm -f "$build/build.ninja"; exit 1; }
+fi
+cmake --build "$build" --parallel "$(nproc)" --target fuzz_inidocument fuzz_leveltitle
+
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for name in inidocument leveltitle; do
+    target="$build/tests/fuzz/fuzz_$name"
+    seeds="$root/tests/fuzz/corpus/$name"
+    echo "fuzz_$name: replaying the seed corpus"
+    "$target" "$seeds"/* >/dev/null 2>&1 || "$target" "$seeds"/*
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    echo "fuzz_$name: fuzzing for ${seconds}s"
+    "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" "$seeds" >"$work.log" 2>&1 \
+        || { tail -n 60 "$work.log"; exit 1; }
+    grep -E '^#[0-9]+ *DONE' "$work.log" || tail -n 2 "$work.log"
+    rm -rf "$work" "$work.log"
+    trap - EXIT
+done
+

@@ -1,0 +1,73 @@
+// Any bytes as an INI file: the document must never crash, and what it
+// reports, what it writes and what it reads back must agree.
+
+#include "storage/inidocument.h"
+
+#include "fuzzfile.h"
+
+
+using vantorel::TIniDocument;
+
+namespace {
+
+QByteArrayList nonEmptyLines(const QByteArray &bytes)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            lines.append(text);
+    }
+    return lines;
+}
+
+void checkLookupsAgree(const TIniDocument &doc)
+{
+    static const QByteArray missing("\x01missing");
+    QByteArrayList sections;
+    doc.SectionNames(sections);
+    for (const QByteArray &section : std::as_const(sections)) {
+        FUZZ_CHECK(!section.startsWith(';'));
+        QByteArrayList names;
+        doc.EntryNames(section, names);
+        for (const QByteArray &name : std::as_const(names)) {
+            const QByteArray value = doc.ValueOf(section, name, missing);
+            // Every listed name can be looked up, except the empty one.
+            FUZZ_CHECK(name.isEmpty() == (value == missing));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray path = fuzzScratchDir() + "/LevelList.ini";
+    fuzzWrite(path, data, size);
+
+    auto doc = TIniDocument::Open(path);
+    checkLookupsAgree(*doc);
+
+    // GetLines and the written bytes hold the same lines; GetLines only adds
+    // separators.
+    QByteArrayList lines;
+    doc->GetLines(lines);
+    lines.removeAll(QByteArray());
+    const QByteArray bytes = doc->toBytes();
+    FUZZ_CHECK(lines == nonEmptyLines(bytes));
+
+    // Flush writes exactly those bytes, and then holds what a fresh reader
+    // of the file sees.
+    doc->Flush();
+    FUZZ_CHECK(fuzzRead(path) == bytes);
+    const QByteArray settled = doc->toBytes();
+    FUZZ_CHECK(TIniDocument::Open(path)->toBytes() == settled);
+    checkLookupsAgree(*doc);
+
+    // Writing again reaches a fixed point: only a section named like a
+    // comment changes shape, once.
+    doc->Flush();
+    FUZZ_CHECK(fuzzRead(path) == settled);
+    FUZZ_CHECK(doc->toBytes() == settled);
+    return 0;
+}

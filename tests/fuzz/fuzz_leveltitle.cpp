@@ -1,0 +1,27 @@
+// Any bytes as a level file: the title is the NUL-trimmed 32 bytes at
+// offset 188 of a file longer than 300 bytes, and nothing else.
+
+#include "levelfiles/levelfiles.h"
+
+#include "fuzzfile.h"
+
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray dir = fuzzScratchDir();
+    const QByteArray path = dir + "/level.qlv";
+    fuzzWrite(path, data, size);
+
+    QByteArray expected;
+    if (size > 300) {
+        expected = QByteArray(reinterpret_cast<const char *>(data) + 188, 32);
+        while (expected.endsWith('\0'))
+            expected.chop(1);
+    }
+    FUZZ_CHECK(vantorel::ReadLevelTitle(path) == expected);
+
+    const vantorel::TLevelFiles files = vantorel::ScanLevelFiles(dir);
+    FUZZ_CHECK(files.names == QByteArrayList{"level.qlv"});
+    FUZZ_CHECK(files.titles == QByteArrayList{expected});
+    return 0;
+}
