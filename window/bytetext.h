@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Texts in the controls are bytes from disk (file names, titles, game-mode
+// names). They are shown decoded, but every item keeps its exact bytes, so
+// nothing is re-encoded on its way back to disk.
+namespace vantorel {
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString displayText(const QByteArray &bytes);
+
+// "first <second>", each part decoded on its own.
+QString displayEntry(const QByteArray &first, const QByteArray &second);
+
+// A level entry "name <title>" shown with each part decoded on its own.
+QString displayLevelEntry(const QByteArray &entry);
+
+// What the user typed (filter, game-mode name, directory) as bytes.
+QByteArray typedBytes(const QString &text);
+
+} // namespace vantorel

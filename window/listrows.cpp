@@ -1,0 +1,145 @@
+#include "window/listrows.h"
+
+#include "levelfiles/levelfiles.h"
+#include "window/bytetext.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <algorithm>
+#include <numeric>
+
+namespace vantorel {
+
+namespace {
+
+constexpr int BytesRole = Qt::UserRole;
+
+char16_t foldAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+QListWidgetItem *newItem(const TRow &row)
+{
+    auto *item = new QListWidgetItem(row.text);
+    item->setData(BytesRole, row.bytes);
+    return item;
+}
+
+} // namespace
+
+bool MatchesFilter(const QString &candidate, const QString &filter)
+{
+    if (candidate.isEmpty() || filter.isEmpty())
+        return true;
+    const qsizetype last = candidate.size() - filter.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (equalFolded(candidate.constData() + i, filter.constData(), filter.size()))
+            return true;
+    }
+    return false;
+}
+
+std::vector<TRow> browserRows(const TLevelFiles &files, bool titleFirst, const QString &filter)
+{
+    std::vector<TRow> rows;
+    rows.reserve(size_t(files.names.size()));
+    for (qsizetype i = 0; i < files.names.size(); ++i) {
+        const QByteArray &first = titleFirst ? files.titles.at(i) : files.names.at(i);
+        const QByteArray &second = titleFirst ? files.names.at(i) : files.titles.at(i);
+        const QString shownFirst = displayText(first);
+        if (!MatchesFilter(shownFirst, filter))
+            continue;
+        rows.push_back({first + " <" + second + '>',
+                        shownFirst + QStringLiteral(" <") + displayText(second) + QLatin1Char('>')});
+    }
+    sortRows(rows);
+    return rows;
+}
+
+void sortRows(std::vector<TRow> &rows)
+{
+    // Fold each text once, then sort by the folded keys.
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const TRow &row : rows)
+        keys.push_back(row.text.toCaseFolded());
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byKey = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
+        return byKey != 0 ? byKey < 0 : rows[a].bytes < rows[b].bytes;
+    });
+    std::vector<TRow> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+TRow levelEntryRow(const QByteArray &entry)
+{
+    return {entry, displayLevelEntry(entry)};
+}
+
+TRow plainRow(const QByteArray &bytes)
+{
+    return {bytes, displayText(bytes)};
+}
+
+QByteArray rowBytes(const QListWidgetItem *item)
+{
+    return item ? item->data(BytesRole).toByteArray() : QByteArray();
+}
+
+QByteArray rowBytes(const QComboBox *box, int index)
+{
+    return box->itemData(index, BytesRole).toByteArray();
+}
+
+void setRows(QListWidget *list, const std::vector<TRow> &rows)
+{
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const TRow &row : rows)
+        list->addItem(newItem(row));
+    list->setUpdatesEnabled(true);
+}
+
+void appendRow(QListWidget *list, const TRow &row)
+{
+    list->addItem(newItem(row));
+}
+
+void insertRow(QListWidget *list, int index, const TRow &row)
+{
+    list->insertItem(index, newItem(row));
+}
+
+void setRows(QComboBox *box, const std::vector<TRow> &rows)
+{
+    box->clear();
+    for (const TRow &row : rows)
+        box->addItem(row.text, row.bytes);
+}
+
+QByteArrayList allRowBytes(const QListWidget *list)
+{
+    QByteArrayList bytes;
+    bytes.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        bytes.append(rowBytes(list->item(i)));
+    return bytes;
+}
+
+} // namespace vantorel

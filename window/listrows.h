@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+class QListWidgetItem;
+
+namespace vantorel {
+
+struct TLevelFiles;
+
+// One row of a list or combo box: its exact bytes and the text shown.
+struct TRow
+{
+    QByteArray bytes;
+    QString text;
+};
+
+// True when `filter` occurs in `candidate`, both as the user sees them,
+// with only the ASCII letters folded. An empty string on either side matches.
+bool MatchesFilter(const QString &candidate, const QString &filter);
+
+// The file browser's rows: "name <title>", or "title <name>" when
+// `titleFirst`, for the files whose name (or title) matches `filter`.
+std::vector<TRow> browserRows(const TLevelFiles &files, bool titleFirst, const QString &filter);
+
+// Sorts ignoring case; rows equal but for case keep a fixed order (by bytes).
+void sortRows(std::vector<TRow> &rows);
+
+TRow levelEntryRow(const QByteArray &entry);
+TRow plainRow(const QByteArray &bytes);
+
+// The exact bytes of an item, and filling a control with rows.
+QByteArray rowBytes(const QListWidgetItem *item);
+QByteArray rowBytes(const QComboBox *box, int index);
+void setRows(QListWidget *list, const std::vector<TRow> &rows);
+void appendRow(QListWidget *list, const TRow &row);
+void insertRow(QListWidget *list, int index, const TRow &row);
+void setRows(QComboBox *box, const std::vector<TRow> &rows);
+QByteArrayList allRowBytes(const QListWidget *list);
+
+} // namespace vantorel
