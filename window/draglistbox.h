@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QListWidget>
+
+// A multi-selection list box with the drag and drop of the editor's two
+// lists: a drag is started by its owner on a mouse press (beginDrag), shows
+// once the pointer moves 5 pixels, and the box reports every step as a
+// signal: where a drop may land, the drop itself, and the end of its own
+// drags with the box that took the drop (none when refused or never shown).
+class TDragListBox : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DragThreshold = 5;
+
+    explicit TDragListBox(QWidget *parent = nullptr);
+
+    // Makes the current press the start of a pending drag.
+    void beginDrag();
+    // Lets other boxes' drags (and its own) land here.
+    void setDropTarget(bool enabled);
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void dragOver(QObject *source, const QPoint &pos, bool *accept);
+    void dragDrop(QObject *source, const QPoint &pos);
+    void endDrag(QObject *target);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void acceptOrRefuse(QDropEvent *event);
+    void runDrag();
+
+    bool m_pending = false;
+    QPoint m_pressPos;
+};
