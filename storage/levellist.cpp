@@ -58,6 +58,27 @@ void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayLi
     doc.Flush();
 }
 
+QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
+{
+    const QByteArray name = ExtractLevelFileName(browserEntry, titleFirst);
+    return name + " <" + ReadLevelTitle(fs::includeTrailingSeparator(dir) + name) + '>';
+}
+
+TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name)
+{
+    if (name.isEmpty())
+        return TGameModeName::Empty;
+    if (name.startsWith(';'))
+        return TGameModeName::CommentLike;
+    if (name.contains('\r') || name.contains('\n'))
+        return TGameModeName::LineBreak;
+    for (const QByteArray &mode : existing) {
+        if (mode.compare(name, Qt::CaseInsensitive) == 0) // folds ASCII letters only
+            return TGameModeName::Exists;
+    }
+    return TGameModeName::Valid;
+}
+
 void CreateGameMode(TIniDocument &doc, const QByteArray &name)
 {
     QByteArrayList lines;

@@ -33,6 +33,21 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
 // per row (none removes it), then writes the file.
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
 
+// The level entry for a file browser row: the file name it holds and the
+// title read from that file in `dir`. Throws TFileError when the file
+// cannot be read.
+QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst);
+
+// Why a name cannot become a new game mode beside `existing` ones.
+enum class TGameModeName {
+    Valid,
+    Empty,
+    Exists,      // also when it differs from one only in ASCII case: the file cannot tell them apart
+    CommentLike, // begins with ';', which the file reads as a comment
+    LineBreak,   // a CR or LF would split the section header
+};
+TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name);
+
 // Appends an empty section `name` and writes the file.
 void CreateGameMode(TIniDocument &doc, const QByteArray &name);
 

@@ -40,6 +40,9 @@ private slots:
     void saveThousandEntries();
     void saveFailureKeepsFileAndDocument();
     void createGameMode();
+    void checkGameModeName_data();
+    void checkGameModeName();
+    void makeLevelEntry();
 };
 
 void TestLevelList::init()
@@ -259,6 +262,35 @@ void TestLevelList::createGameMode()
     auto fresh = TIniDocument::Open(LevelListPath(dir()));
     CreateGameMode(*fresh, "CTF");
     QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n"));
+}
+
+void TestLevelList::checkGameModeName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<TGameModeName>("result");
+    QTest::newRow("new") << QByteArray("Race") << TGameModeName::Valid;
+    QTest::newRow("spaces kept, still new") << QByteArray(" CTF ") << TGameModeName::Valid;
+    QTest::newRow("non-ASCII case differs") << QByteArray("\xC9") << TGameModeName::Valid;
+    QTest::newRow("empty") << QByteArray() << TGameModeName::Empty;
+    QTest::newRow("exact") << QByteArray("CTF") << TGameModeName::Exists;
+    QTest::newRow("ASCII case only") << QByteArray("ctf") << TGameModeName::Exists;
+    QTest::newRow("comment") << QByteArray(";x") << TGameModeName::CommentLike;
+    QTest::newRow("line feed") << QByteArray("a\nb") << TGameModeName::LineBreak;
+    QTest::newRow("carriage return") << QByteArray("a\r") << TGameModeName::LineBreak;
+}
+
+void TestLevelList::checkGameModeName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(TGameModeName, result);
+    QCOMPARE(CheckGameModeName({"CTF", "\xE9"}, name), result);
+}
+
+void TestLevelList::makeLevelEntry()
+{
+    QCOMPARE(MakeLevelEntry(dir(), "a.qlv <Old title>", false), QByteArray("a.qlv <Alpha>"));
+    QCOMPARE(MakeLevelEntry(dir() + '/', "Beta <b.qlv>", true), QByteArray("b.qlv <Beta>"));
+    QVERIFY_THROWS_EXCEPTION(TFileError, MakeLevelEntry(dir(), "gone.qlv <x>", false));
 }
 
 QTEST_GUILESS_MAIN(TestLevelList)
