@@ -11,6 +11,26 @@
 using vantorel::TFileError;
 using vantorel::TIniDocument;
 
+namespace {
+
+// What the document shows through its interface, section by section, and
+// the bytes it would write.
+QByteArrayList contentOf(const TIniDocument &doc)
+{
+    QByteArrayList content, sections, names;
+    doc.SectionNames(sections);
+    for (const QByteArray &section : sections) {
+        content << '[' + section + ']';
+        doc.EntryNames(section, names);
+        for (const QByteArray &name : names)
+            content << name << doc.ValueOf(section, name, "<none>");
+    }
+    content << doc.toBytes();
+    return content;
+}
+
+} // namespace
+
 class TestIniDocument : public QObject
 {
     Q_OBJECT
@@ -35,6 +55,8 @@ private slots:
     void changedFlag();
     void getLinesAndSetLines();
     void flushReparsesWhatItWrote();
+    void flushHoldsWhatAFreshOpenReads_data();
+    void flushHoldsWhatAFreshOpenReads();
     void missingFileStartsEmpty();
     void unreadableFileThrows();
     void failedCreateKeepsDocument_data();
@@ -242,6 +264,74 @@ void TestIniDocument::flushReparsesWhatItWrote()
     doc->EntryNames("A", names);
     QCOMPARE(names, QByteArrayList({"a", "e"}));
     QCOMPARE(doc->ValueOf("A", "e", "-"), QByteArray("1"));
+}
+
+void TestIniDocument::flushHoldsWhatAFreshOpenReads_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArrayList>("lines"); // for SetLines when not empty
+    QTest::addColumn<QByteArray>("removed");   // a section to remove
+    QTest::addColumn<QByteArrayList>("ops");   // section, name, value triples
+
+    const QByteArrayList none;
+    QTest::newRow("entry name holding an equals sign")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "a=b", "c"};
+    QTest::newRow("entry name starting with a semicolon")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", ";c", "v"};
+    QTest::newRow("entry name and value that read as a header")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "[T", "x]"};
+    QTest::newRow("space starting an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", " k", "v"};
+    QTest::newRow("tab ending an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k\t", "v"};
+    QTest::newRow("control byte starting a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "\x01v"};
+    QTest::newRow("space ending a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "v "};
+    QTest::newRow("line breaks in a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "a\r\nb=c"};
+    QTest::newRow("line break in an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k\rx", "v"};
+    QTest::newRow("line break in a section name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"A\nB", "k", "v"};
+    QTest::newRow("new section named like a comment")
+        << QByteArray("[A]\r\na=1\r\n") << none << QByteArray() << QByteArrayList{";x", "e", "1"};
+    QTest::newRow("file with a section named like a comment after the first")
+        << QByteArray("[A]\r\na=1\r\n[;x]\r\ne=1\r\n") << none << QByteArray() << none;
+    QTest::newRow("values that read back as they are")
+        << QByteArray("[S]\r\nk=old\r\n") << none << QByteArray()
+        << QByteArrayList{"S", "K", "\"q\" ; note", "S", "x", "v=w", "S", "h", "\xA0v\xA0"};
+    QTest::newRow("edits across sections after a leading comment block")
+        << QByteArray("; lead\r\nk=v\r\n[A]\r\n001=a\r\n;c\r\nplain\r\n[B]\r\n001=b\r\n[C]\r\n1=c\r\n")
+        << none << QByteArray("C")
+        << QByteArrayList{"A", "002", "x", "B", "001", "", "New", "001", "n", "a", "001", "z"};
+    QTest::newRow("lines holding a line break")
+        << QByteArray() << QByteArrayList{"[A]", "k=v\r\n[B]", "x=y"} << QByteArray() << none;
+    QTest::newRow("lines with a section named like a comment")
+        << QByteArray() << QByteArrayList{"[A]", "a=1", "[;x]", "e=1"} << QByteArray() << none;
+}
+
+void TestIniDocument::flushHoldsWhatAFreshOpenReads()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, removed);
+    QFETCH(QByteArrayList, ops);
+
+    auto doc = openWith(input);
+    if (!lines.isEmpty())
+        doc->SetLines(lines);
+    doc->RemoveSection(removed);
+    for (qsizetype i = 0; i + 2 < ops.size(); i += 3)
+        doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
+    doc->Flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
+
+    // Later edits build on what the file holds now.
+    doc->SetValue("S", "later", "1");
+    doc->SetValue("A", "001", "again");
+    doc->Flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
 }
 
 void TestIniDocument::missingFileStartsEmpty()
