@@ -51,6 +51,8 @@ private slots:
     void lookups();
     void setValue_data();
     void setValue();
+    void setValuesActsAsSetValueForEach_data();
+    void setValuesActsAsSetValueForEach();
     void removeSection();
     void changedFlag();
     void getLinesAndSetLines();
@@ -112,6 +114,17 @@ void TestIniDocument::rewritesFileExactly_data()
     QTest::newRow("control bytes trimmed, high bytes kept")
         << QByteArray("\t[A]\x01\r\n\x00k=v\xA0\r\n", 14)
         << QByteArray("[A]\r\nk=v\xA0\r\n");
+    QTest::newRow("LF line ends")
+        << QByteArray("[A]\nk=v\nm=w\n") << QByteArray("[A]\r\nk=v\r\nm=w\r\n");
+    QTest::newRow("blank line inside a section")
+        << QByteArray("[A]\r\n1=a\r\n\r\n2=b\r\n") << QByteArray("[A]\r\n1=a\r\n2=b\r\n");
+    QTest::newRow("space before the equals sign")
+        << QByteArray("[A]\r\na =b\r\n") << QByteArray("[A]\r\na=b\r\n");
+    QTest::newRow("space after the equals sign")
+        << QByteArray("[A]\r\nc= d\r\n") << QByteArray("[A]\r\nc=d\r\n");
+    QTest::newRow("section turning irregular after regular lines")
+        << QByteArray("[A]\r\n1=a\r\n;c\r\n 3 = c\r\n4=d\n[B]\r\nx=1\r\n\r\n\r\n[C]\r\ny=2\r\n")
+        << QByteArray("[A]\r\n1=a\r\n;c\r\n3=c\r\n4=d\r\n\r\n[B]\r\nx=1\r\n\r\n[C]\r\ny=2\r\n");
     QTest::newRow("UTF-8 byte-order mark skipped")
         << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n") << QByteArray("[A]\r\nk=v\r\n");
     QTest::newRow("byte-order mark later in the file is text")
@@ -138,13 +151,16 @@ void TestIniDocument::rewritesFileExactly()
 void TestIniDocument::lookups()
 {
     auto doc = openWith("; lead\r\n[CTF]\r\n001=a.qlv\r\n;c=1\r\nplain\r\n002 = b.qlv\r\n001=dup\r\n"
-                        "[ctf]\r\n001=other\r\n[Race]\r\n");
+                        "[ctf]\r\n001=other\r\n[Race]\r\n001=r.qlv\r\n;c\r\n=v\r\n002=s.qlv\r\n");
     QByteArrayList list{"stale"};
     doc->SectionNames(list);
     QCOMPARE(list, QByteArrayList({"CTF", "ctf", "Race"}));
 
     doc->EntryNames("ctf", list);
     QCOMPARE(list, QByteArrayList({"001", "", "002", "001"}));
+    doc->EntryNames("RACE", list);
+    QCOMPARE(list, QByteArrayList({"001", "", "002"}));
+    QCOMPARE(doc->ValueOf("race", "002", "x"), QByteArray("s.qlv"));
     doc->EntryNames("missing", list);
     QVERIFY(list.isEmpty());
 
@@ -188,6 +204,13 @@ void TestIniDocument::setValue_data()
     QTest::newRow("comment-like section appended at every call")
         << QByteArray("[S]\r\n") << QByteArrayList{";x", "001", "a", ";x", "002", "b"}
         << QByteArray("[S]\r\n\r\n;x\r\n001=a\r\n;x\r\n002=b\r\n");
+    QByteArrayList replacements;
+    for (int i = 1; i <= 200; ++i)
+        replacements << "S" << (i % 2 ? "k" : "K") << "value " + QByteArray::number(i);
+    replacements << "S" << "new" << "n";
+    QTest::newRow("a value replaced many times")
+        << QByteArray("[S]\r\nfirst=1\r\nk=0\r\nlast=2\r\n") << replacements
+        << QByteArray("[S]\r\nfirst=1\r\nk=value 200\r\nlast=2\r\nnew=n\r\n");
     QTest::newRow("keys past 999 in order")
         << QByteArray() << QByteArrayList{"S", "999", "a", "S", "1000", "b"}
         << QByteArray("[S]\r\n999=a\r\n1000=b\r\n");
@@ -204,6 +227,61 @@ void TestIniDocument::setValue()
         doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
     QVERIFY(doc->isChanged());
     QCOMPARE(doc->toBytes(), written);
+}
+
+void TestIniDocument::setValuesActsAsSetValueForEach_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArrayList>("values"); // name, value pairs
+
+    const QByteArray some("[A]\r\nk=v\r\n");
+    QTest::newRow("new section") << some << QByteArray("New")
+                                 << QByteArrayList{"001", "a.qlv", "002", "b.qlv"};
+    QTest::newRow("new section in an empty document")
+        << QByteArray() << QByteArray("M") << QByteArrayList{"001", "a.qlv"};
+    QTest::newRow("empty values are left out")
+        << some << QByteArray("M") << QByteArrayList{"001", "a", "002", "", "003", "c"};
+    QTest::newRow("only empty values make no section")
+        << some << QByteArray("M") << QByteArrayList{"001", "", "002", ""};
+    QTest::newRow("no values") << some << QByteArray("M") << QByteArrayList{};
+    QTest::newRow("existing section, case folded")
+        << QByteArray("[M]\r\n001=old\r\nz=1\r\n[m]\r\n") << QByteArray("m")
+        << QByteArrayList{"001", "new", "002", "b", "Z", ""};
+    QTest::newRow("values that do not read back as written")
+        << some << QByteArray("M") << QByteArrayList{"001", " a", "002", "b\r\nc=d", "003", "e"};
+    QTest::newRow("names that do not read back as written")
+        << some << QByteArray("M") << QByteArrayList{"a=b", "1", ";c", "2", "[x", "y]", "k ", "3"};
+    QTest::newRow("section named like a comment")
+        << some << QByteArray(";x") << QByteArrayList{"001", "a", "002", "b"};
+    QTest::newRow("section name with a line break")
+        << some << QByteArray("M\nN") << QByteArrayList{"001", "a"};
+    QTest::newRow("empty section name") << some << QByteArray() << QByteArrayList{"001", "a"};
+    QTest::newRow("empty name") << some << QByteArray("M") << QByteArrayList{"", "a", "002", "b"};
+}
+
+void TestIniDocument::setValuesActsAsSetValueForEach()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArrayList, values);
+
+    auto together = openWith(input);
+    auto oneByOne = TIniDocument::Open(together->fileName());
+    QList<TIniDocument::NamedValue> named;
+    for (qsizetype i = 0; i + 1 < values.size(); i += 2) {
+        named.append({values[i], values[i + 1]});
+        oneByOne->SetValue(section, values[i], values[i + 1]);
+    }
+    together->SetValues(section, named);
+    QCOMPARE(contentOf(*together), contentOf(*oneByOne));
+    QCOMPARE(together->isChanged(), oneByOne->isChanged());
+
+    together->Flush();
+    const QByteArray written = testfiles::read(path("t.ini"));
+    oneByOne->Flush();
+    QCOMPARE(written, testfiles::read(path("t.ini")));
+    QCOMPARE(contentOf(*together), contentOf(*oneByOne));
 }
 
 void TestIniDocument::removeSection()
