@@ -117,6 +117,8 @@ private:
     static bool isCommentEntry(const Section &section, const Entry &entry);
     // Parses the lines of a raw section into its entries.
     static void unpack(const Section &section);
+    // Appends the entry of the trimmed, non-blank line [begin, end) of the
+    // section's text.
     static void parseEntry(const Section &section, const char *begin, const char *end);
     // Gives the section a text of its own holding only the bytes its
     // entries use, so that appending neither copies the whole file nor
@@ -135,6 +137,8 @@ private:
 
     qsizetype sectionIndexOf(QByteArrayView name) const;
     qsizetype entryIndexOf(const Section &section, QByteArrayView name) const;
+    // SetValues by making a new section in one go; false, having done
+    // nothing, when that would not be the same as SetValue for each.
     bool fastSetValues(const QByteArray &section, const QList<NamedValue> &values);
 
     // Passes the file's bytes to write(QByteArrayView) in pieces.
