@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-qpa-plugins libgl-dev
-    libbenchmark-dev
+    libbenchmark-dev strace
     xvfb xauth
     clang libclang-rt-14-dev
 )

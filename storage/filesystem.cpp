@@ -62,10 +62,21 @@ QByteArray readFile(const QByteArray &path)
 
 void writeFileAtomically(const QByteArray &path, const QByteArray &bytes)
 {
+    writeFileAtomically(path, [&bytes](const ByteSink &write) { write(bytes); });
+}
+
+void writeFileAtomically(const QByteArray &path,
+                         const std::function<void(const ByteSink &write)> &produce)
+{
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly))
         throw TFileError::createError(path);
-    if (file.write(bytes) != bytes.size()) {
+    bool written = true;
+    produce([&file, &written](QByteArrayView bytes) {
+        if (written && file.write(bytes.data(), bytes.size()) != bytes.size())
+            written = false;
+    });
+    if (!written) {
         file.cancelWriting();
         throw TFileError::writeError();
     }

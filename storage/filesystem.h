@@ -35,6 +35,12 @@ QByteArray readFile(const QByteArray &path);
 // synced and renamed over it, so a failure leaves the old file whole.
 // Throws TFileError::createError or TFileError::writeError.
 void writeFileAtomically(const QByteArray &path, const QByteArray &bytes);
+// The same, with the bytes handed over in pieces: `produce` passes each
+// piece, in order, to the function it is given. Large pieces save copying
+// them into one buffer first.
+using ByteSink = std::function<void(QByteArrayView bytes)>;
+void writeFileAtomically(const QByteArray &path,
+                         const std::function<void(const ByteSink &write)> &produce);
 
 // Up to `length` bytes at `offset`; fewer when the file is shorter.
 // Throws TFileError::openError when the file cannot be opened or read.

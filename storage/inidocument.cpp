@@ -2,30 +2,43 @@
 
 #include "storage/filesystem.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cstring>
 
 namespace vantorel {
 
 namespace {
 
-bool isComment(const QByteArray &name)
+bool isComment(QByteArrayView name)
 {
     return name.startsWith(';');
 }
 
-// Names are compared with only the ASCII letters folded.
-QByteArray foldKey(const QByteArray &name)
-{
-    for (const char c : name) {
-        if (c >= 'a' && c <= 'z')
-            return name.toUpper();
-    }
-    return name; // already folded: no copy
-}
-
-bool isMatchable(const QByteArray &name)
+bool isMatchable(QByteArrayView name)
 {
     return !name.isEmpty() && !isComment(name);
+}
+
+// Names are compared with only the ASCII letters folded.
+char folded(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return folded(x) == folded(y); });
+}
+
+size_t foldedHash(QByteArrayView name)
+{
+    QVarLengthArray<char, 256> bytes(name.size());
+    std::transform(name.begin(), name.end(), bytes.begin(), folded);
+    return qHash(QByteArrayView(bytes.constData(), bytes.size()));
 }
 
 bool isTrimmed(char c)
@@ -41,34 +54,82 @@ void trim(const char *&begin, const char *&end)
         --end;
 }
 
-QByteArray bytes(const char *begin, const char *end)
+bool hasLineBreak(QByteArrayView text)
 {
-    return QByteArray(begin, end - begin);
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+}
+
+// Whether a non-empty name or value, written at the start or end of a line,
+// reads back as it is: a line break would split the line, and the bytes a
+// line is trimmed of would be lost.
+bool readsBackAsText(QByteArrayView text)
+{
+    return !isTrimmed(text.front()) && !isTrimmed(text.back()) && !hasLineBreak(text);
+}
+
+bool readsBackAsEntryName(QByteArrayView name)
+{
+    // "a=b" would split at its '='; ";c=v" reads as a comment; "[x=y]" as
+    // a section header.
+    return readsBackAsText(name) && !isComment(name) && !name.startsWith('[')
+        && !name.contains('=');
+}
+
+bool readsBackAsSectionName(QByteArrayView name)
+{
+    // A comment-like name is written as a bare comment line, which joins
+    // the section before it.
+    return !isComment(name) && !hasLineBreak(name);
+}
+
+// Whether a trimmed line inside a section is written back exactly as it is:
+// a comment, or "name=value" with nothing to trim around the '='.
+bool isWrittenAsIs(const char *begin, const char *end)
+{
+    if (*begin == ';')
+        return true;
+    const char *eq = static_cast<const char *>(std::memchr(begin, '=', size_t(end - begin)));
+    return eq && (eq == begin || !isTrimmed(eq[-1])) && (eq + 1 == end || !isTrimmed(eq[1]));
 }
 
 } // namespace
 
-const TIniDocument::Entry *TIniDocument::Section::find(const QByteArray &key) const
-{
-    const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : &entries[size_t(i)];
-}
-
-qsizetype TIniDocument::Section::indexOf(const QByteArray &name) const
+template <typename NameAt>
+qsizetype TIniDocument::NameIndex::find(qsizetype count, NameAt nameAt, QByteArrayView name)
 {
     if (!isMatchable(name))
         return -1;
-    if (!indexed) {
-        index.clear();
-        index.reserve(qsizetype(entries.size()));
-        // Backwards, so the first of equal names is the one kept.
-        for (qsizetype i = qsizetype(entries.size()) - 1; i >= 0; --i) {
-            if (isMatchable(entries[size_t(i)].name))
-                index.insert(foldKey(entries[size_t(i)].name), i);
+    if (!built) {
+        firstOfHash.clear();
+        firstOfHash.reserve(count);
+        // Backwards, so the first of equal hashes is the one kept.
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            const QByteArrayView candidate = nameAt(i);
+            if (isMatchable(candidate))
+                firstOfHash.insert(foldedHash(candidate), i);
         }
-        indexed = true;
+        built = true;
     }
-    return index.value(foldKey(name), -1);
+    const auto it = firstOfHash.constFind(foldedHash(name));
+    if (it == firstOfHash.constEnd())
+        return -1;
+    // Every match has this hash, so none comes before *it; another name with
+    // the same hash is rare and only means looking further.
+    for (qsizetype i = *it; i < count; ++i) {
+        const QByteArrayView candidate = nameAt(i);
+        if (isMatchable(candidate) && sameName(candidate, name))
+            return i;
+    }
+    return -1;
+}
+
+void TIniDocument::NameIndex::noteAppended(QByteArrayView name, qsizetype position)
+{
+    if (!built || !isMatchable(name))
+        return;
+    const size_t hash = foldedHash(name);
+    if (!firstOfHash.contains(hash))
+        firstOfHash.insert(hash, position);
 }
 
 TIniDocument::TIniDocument(const QByteArray &fileName)
@@ -90,93 +151,166 @@ std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
     return doc;
 }
 
-void TIniDocument::parse(const QByteArray &content)
+QByteArrayView TIniDocument::view(const Section &section, Span span)
 {
-    m_sections.clear();
-    m_sectionsIndexed = false;
-    const char *p = content.constData();
-    const char *const end = p + content.size();
+    return QByteArrayView(section.text.constData() + span.offset, span.size);
+}
+
+void TIniDocument::unpack(const Section &section)
+{
+    if (!section.raw)
+        return;
+    section.raw = false;
+    // Raw lines hold no line break but their CR LF ends.
+    const char *p = section.text.constData() + section.lines.offset;
+    const char *const end = p + section.lines.size;
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
-        parseLine(p, eol);
-        if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n')
-            ++eol;
-        p = eol + 1;
+        const char *eol = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        parseEntry(section, p, eol);
+        p = eol + 2;
     }
 }
 
-void TIniDocument::parseLine(const char *begin, const char *end)
+void TIniDocument::parseEntry(const Section &section, const char *begin, const char *end)
 {
-    trim(begin, end);
-    if (begin == end)
-        return;
-    const bool comment = *begin == ';';
-    if (comment && m_sections.empty()) {
-        appendSection(bytes(begin, end)); // the leading comment block
-        return;
-    }
-    if (*begin == '[' && end[-1] == ']' && end - begin >= 2) {
-        appendSection(bytes(begin + 1, end - 1));
-        return;
-    }
-    if (m_sections.empty())
-        return;
-    Section &section = m_sections.back();
-    section.indexed = false;
-    if (comment) {
-        section.entries.push_back({bytes(begin, end), {}});
+    const auto span = [&section](const char *from, const char *to) {
+        return Span{from - section.text.constData(), to - from};
+    };
+    section.index.built = false;
+    if (*begin == ';') {
+        section.entries.push_back({span(begin, end), {}});
         return;
     }
     const char *eq = static_cast<const char *>(std::memchr(begin, '=', size_t(end - begin)));
     if (!eq) {
-        section.entries.push_back({{}, bytes(begin, end)});
+        section.entries.push_back({{}, span(begin, end)});
         return;
     }
     const char *nameEnd = eq;
     const char *valueBegin = eq + 1;
     trim(begin, nameEnd);
     trim(valueBegin, end);
-    section.entries.push_back({bytes(begin, nameEnd), bytes(valueBegin, end)});
+    section.entries.push_back({span(begin, nameEnd), span(valueBegin, end)});
 }
 
-void TIniDocument::appendSection(const QByteArray &name)
+void TIniDocument::compact(Section &section)
 {
-    m_sections.push_back({name, {}, {}, false});
-    if (m_sectionsIndexed && isMatchable(name)) {
-        const QByteArray key = foldKey(name);
-        if (!m_sectionIndex.contains(key))
-            m_sectionIndex.insert(key, qsizetype(m_sections.size() - 1));
+    qsizetype live = 0;
+    for (const Entry &entry : section.entries)
+        live += entry.name.size + entry.value.size;
+    QByteArray text;
+    text.reserve(live + live / 2 + 64); // room for the values about to be set
+    for (Entry &entry : section.entries) {
+        const QByteArrayView name = view(section, entry.name);
+        const QByteArrayView value = view(section, entry.value);
+        entry.name.offset = text.size();
+        text.append(name);
+        entry.value.offset = text.size();
+        text.append(value);
+    }
+    section.text = text;
+    section.ownsText = true;
+    section.deadBytes = 0;
+}
+
+TIniDocument::Span TIniDocument::appendText(Section &section, QByteArrayView bytes)
+{
+    const Span span{section.text.size(), bytes.size()};
+    section.text.append(bytes);
+    return span;
+}
+
+void TIniDocument::reset()
+{
+    m_sections.clear();
+    m_sectionIndex.built = false;
+    m_reparseAfterFlush = false;
+}
+
+void TIniDocument::parse(const QByteArray &content)
+{
+    reset();
+    const char *p = content.constData();
+    const char *const end = p + content.size();
+    while (p < end) {
+        const char *eol = p;
+        while (eol < end && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const bool crlf = end - eol >= 2 && eol[0] == '\r' && eol[1] == '\n';
+        const char *next = std::min(end, eol + (crlf ? 2 : 1));
+        addLine(content, p, eol, next, crlf);
+        p = next;
     }
 }
 
-qsizetype TIniDocument::sectionIndexOf(const QByteArray &name) const
+void TIniDocument::addLine(const QByteArray &text, const char *begin, const char *end,
+                           const char *next, bool canonicalEnd)
 {
-    if (!isMatchable(name))
-        return -1;
-    if (!m_sectionsIndexed) {
-        m_sectionIndex.clear();
-        m_sectionIndex.reserve(qsizetype(m_sections.size()));
-        for (qsizetype i = qsizetype(m_sections.size()) - 1; i >= 0; --i) {
-            if (isMatchable(m_sections[size_t(i)].name))
-                m_sectionIndex.insert(foldKey(m_sections[size_t(i)].name), i);
+    const char *b = begin;
+    const char *e = end;
+    trim(b, e);
+    if (b == e)
+        return;
+    const qsizetype nextOffset = next - text.constData();
+    if (*b == ';' && m_sections.empty()) {
+        appendSection(QByteArray(b, e - b), text, nextOffset); // the leading comment block
+        return;
+    }
+    if (*b == '[' && e[-1] == ']' && e - b >= 2) {
+        const QByteArray name(b + 1, e - b - 2);
+        if (!m_sections.empty() && isComment(name))
+            m_reparseAfterFlush = true;
+        appendSection(name, text, nextOffset);
+        return;
+    }
+    if (m_sections.empty())
+        return;
+    Section &section = m_sections.back();
+    if (section.raw) {
+        // Raw lines follow one another: a blank line between them, which
+        // the file drops, leaves a gap.
+        const qsizetype lineOffset = begin - text.constData();
+        if (canonicalEnd && b == begin && e == end && isWrittenAsIs(b, e)
+            && lineOffset == section.lines.offset + section.lines.size) {
+            section.lines.size = nextOffset - section.lines.offset;
+            return;
         }
-        m_sectionsIndexed = true;
+        unpack(section);
     }
-    return m_sectionIndex.value(foldKey(name), -1);
+    parseEntry(section, b, e);
 }
 
-TIniDocument::Section *TIniDocument::findSection(const QByteArray &name)
+void TIniDocument::appendSection(const QByteArray &name, const QByteArray &text,
+                                 qsizetype linesOffset)
 {
-    const qsizetype i = sectionIndexOf(name);
-    return i < 0 ? nullptr : &m_sections[size_t(i)];
+    Section section;
+    section.name = name;
+    section.text = text;
+    section.raw = true;
+    section.lines = {linesOffset, 0};
+    m_sections.push_back(std::move(section));
+    m_sectionIndex.noteAppended(name, qsizetype(m_sections.size() - 1));
 }
 
-const TIniDocument::Section *TIniDocument::findSection(const QByteArray &name) const
+qsizetype TIniDocument::sectionIndexOf(QByteArrayView name) const
 {
-    const qsizetype i = sectionIndexOf(name);
-    return i < 0 ? nullptr : &m_sections[size_t(i)];
+    return m_sectionIndex.find(
+        qsizetype(m_sections.size()),
+        [this](qsizetype i) { return QByteArrayView(m_sections[size_t(i)].name); }, name);
+}
+
+qsizetype TIniDocument::entryIndexOf(const Section &section, QByteArrayView name) const
+{
+    unpack(section);
+    return section.index.find(
+        qsizetype(section.entries.size()),
+        [&section](qsizetype i) { return view(section, section.entries[size_t(i)].name); },
+        name);
+}
+
+bool TIniDocument::isCommentEntry(const Section &section, const Entry &entry)
+{
+    return entry.value.size == 0 && isComment(view(section, entry.name));
 }
 
 void TIniDocument::SectionNames(QByteArrayList &list) const
@@ -191,21 +325,27 @@ void TIniDocument::SectionNames(QByteArrayList &list) const
 void TIniDocument::EntryNames(const QByteArray &sectionName, QByteArrayList &list) const
 {
     list.clear();
-    const Section *section = findSection(sectionName);
-    if (!section)
+    const qsizetype s = sectionIndexOf(sectionName);
+    if (s < 0)
         return;
-    for (const Entry &entry : section->entries) {
-        if (!(isComment(entry.name) && entry.value.isEmpty()))
-            list.append(entry.name);
+    const Section &section = m_sections[size_t(s)];
+    unpack(section);
+    list.reserve(qsizetype(section.entries.size()));
+    for (const Entry &entry : section.entries) {
+        if (!isCommentEntry(section, entry))
+            list.append(view(section, entry.name).toByteArray());
     }
 }
 
 QByteArray TIniDocument::ValueOf(const QByteArray &sectionName, const QByteArray &name,
                                  const QByteArray &defaultValue) const
 {
-    const Section *section = findSection(sectionName);
-    const Entry *entry = section ? section->find(name) : nullptr;
-    return entry ? entry->value : defaultValue;
+    const qsizetype s = sectionIndexOf(sectionName);
+    if (s < 0)
+        return defaultValue;
+    const Section &section = m_sections[size_t(s)];
+    const qsizetype i = entryIndexOf(section, name);
+    return i < 0 ? defaultValue : view(section, section.entries[size_t(i)].value).toByteArray();
 }
 
 void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &name,
@@ -214,27 +354,93 @@ void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &nam
     m_changed = true;
     if (sectionName.isEmpty() || name.isEmpty())
         return;
-    Section *section = findSection(sectionName);
+    qsizetype s = sectionIndexOf(sectionName);
     if (value.isEmpty()) {
-        const qsizetype i = section ? section->indexOf(name) : -1;
+        if (s < 0)
+            return;
+        Section &section = m_sections[size_t(s)];
+        const qsizetype i = entryIndexOf(section, name);
         if (i >= 0) {
-            section->entries.erase(section->entries.begin() + i);
-            section->indexed = false;
+            const Entry &entry = section.entries[size_t(i)];
+            section.deadBytes += entry.name.size + entry.value.size;
+            section.entries.erase(section.entries.begin() + i);
+            section.index.built = false;
         }
         return;
     }
-    if (!section) {
-        appendSection(sectionName);
-        section = &m_sections.back();
+    if (s < 0) {
+        if (!readsBackAsSectionName(sectionName))
+            m_reparseAfterFlush = true;
+        appendSection(sectionName, {}, 0);
+        s = qsizetype(m_sections.size() - 1);
     }
-    const qsizetype i = section->indexOf(name);
+    if (!readsBackAsText(value))
+        m_reparseAfterFlush = true;
+    Section &section = m_sections[size_t(s)];
+    const qsizetype i = entryIndexOf(section, name);
+    if (!section.ownsText || section.deadBytes > section.text.size() / 2)
+        compact(section);
     if (i >= 0) {
-        section->entries[size_t(i)].value = value;
+        Entry &entry = section.entries[size_t(i)];
+        section.deadBytes += entry.value.size;
+        entry.value = appendText(section, value);
         return;
     }
-    section->entries.push_back({name, value});
-    if (section->indexed && isMatchable(name))
-        section->index.insert(foldKey(name), qsizetype(section->entries.size() - 1));
+    if (!readsBackAsEntryName(name))
+        m_reparseAfterFlush = true;
+    const Span nameSpan = appendText(section, name);
+    section.entries.push_back({nameSpan, appendText(section, value)});
+    section.index.noteAppended(name, qsizetype(section.entries.size() - 1));
+}
+
+void TIniDocument::SetValues(const QByteArray &section, const QList<NamedValue> &values)
+{
+    if (fastSetValues(section, values))
+        return;
+    for (const NamedValue &value : values)
+        SetValue(section, value.name.toByteArray(), value.value.toByteArray());
+}
+
+bool TIniDocument::fastSetValues(const QByteArray &sectionName, const QList<NamedValue> &values)
+{
+    // Only a new section, of names and values that are written as they
+    // are, can be made as raw lines.
+    if (values.isEmpty() || !isMatchable(sectionName) || !readsBackAsSectionName(sectionName)
+        || sectionIndexOf(sectionName) >= 0)
+        return false;
+    qsizetype size = 0;
+    for (const NamedValue &value : values) {
+        if (value.name.isEmpty() || !readsBackAsEntryName(value.name))
+            return false;
+        // An empty value removes nothing (the names differ) and makes no
+        // section.
+        if (!value.value.isEmpty()) {
+            if (!readsBackAsText(value.value))
+                return false;
+            size += value.name.size() + value.value.size() + 3;
+        }
+    }
+    m_changed = true;
+    if (size == 0)
+        return true;
+    QByteArray text(size, Qt::Uninitialized);
+    char *out = text.data();
+    const auto put = [&out](QByteArrayView bytes) {
+        std::memcpy(out, bytes.data(), size_t(bytes.size()));
+        out += bytes.size();
+    };
+    for (const NamedValue &value : values) {
+        if (!value.value.isEmpty()) {
+            put(value.name);
+            put("=");
+            put(value.value);
+            put("\r\n");
+        }
+    }
+    appendSection(sectionName, text, 0);
+    m_sections.back().lines.size = size;
+    m_sections.back().ownsText = true;
+    return true;
 }
 
 void TIniDocument::RemoveSection(const QByteArray &sectionName)
@@ -243,48 +449,83 @@ void TIniDocument::RemoveSection(const QByteArray &sectionName)
     if (i < 0)
         return;
     m_sections.erase(m_sections.begin() + i);
-    m_sectionsIndexed = false;
+    m_sectionIndex.built = false;
     m_changed = true;
-}
-
-template <typename Emit>
-void TIniDocument::forEachLine(bool blankAfterComments, Emit line) const
-{
-    // line(a, b, c) receives a line in up to three pieces, so that writing
-    // builds no temporary strings.
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        const Section &section = m_sections[i];
-        const bool pseudo = isComment(section.name);
-        if (pseudo)
-            line(section.name, {}, {});
-        else
-            line("[", section.name, "]");
-        for (const Entry &entry : section.entries) {
-            if (isComment(entry.name) && entry.value.isEmpty())
-                line(entry.name, {}, {});
-            else
-                line(entry.name, "=", entry.value);
-        }
-        if (i + 1 < m_sections.size() && (blankAfterComments || !pseudo))
-            line({}, {}, {});
-    }
 }
 
 void TIniDocument::GetLines(QByteArrayList &list) const
 {
-    forEachLine(true, [&list](QByteArrayView a, QByteArrayView b, QByteArrayView c) {
-        QByteArray line;
-        line.reserve(a.size() + b.size() + c.size());
-        list.append(line.append(a).append(b).append(c));
-    });
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section &section = m_sections[i];
+        list.append(isComment(section.name) ? section.name : '[' + section.name + ']');
+        unpack(section);
+        for (const Entry &entry : section.entries) {
+            QByteArray line = view(section, entry.name).toByteArray();
+            if (!isCommentEntry(section, entry))
+                line.append('=').append(view(section, entry.value));
+            list.append(line);
+        }
+        if (i + 1 < m_sections.size())
+            list.append(QByteArray());
+    }
 }
 
 void TIniDocument::SetLines(const QByteArrayList &list)
 {
-    m_sections.clear();
-    m_sectionsIndexed = false;
+    QByteArray text;
+    qsizetype size = 0;
     for (const QByteArray &line : list)
-        parseLine(line.constBegin(), line.constEnd());
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const QByteArray &line : list)
+        text.append(line).append("\r\n", 2);
+
+    reset();
+    const char *p = text.constData();
+    for (const QByteArray &line : list) {
+        // A line break inside an element is text here, but splits the line
+        // in the file.
+        const bool lineBreak = hasLineBreak(line);
+        if (lineBreak)
+            m_reparseAfterFlush = true;
+        addLine(text, p, p + line.size(), p + line.size() + 2, !lineBreak);
+        p += line.size() + 2;
+    }
+}
+
+template <typename Write>
+void TIniDocument::writeTo(Write write) const
+{
+    // Short pieces gather in `pending`; the lines of a raw section go out
+    // as they lie in its text.
+    QByteArray pending;
+    const auto writePending = [&] {
+        if (!pending.isEmpty())
+            write(QByteArrayView(pending));
+        pending.resize(0);
+    };
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section &section = m_sections[i];
+        const bool pseudo = isComment(section.name);
+        if (pseudo)
+            pending.append(section.name).append("\r\n", 2);
+        else
+            pending.append('[').append(section.name).append("]\r\n", 3);
+        if (section.raw) {
+            writePending();
+            write(view(section, section.lines));
+        } else {
+            for (const Entry &entry : section.entries) {
+                pending.append(view(section, entry.name));
+                if (!isCommentEntry(section, entry))
+                    pending.append('=').append(view(section, entry.value));
+                pending.append("\r\n", 2);
+            }
+        }
+        if (i + 1 < m_sections.size() && !pseudo)
+            pending.append("\r\n", 2);
+    }
+    writePending();
 }
 
 QByteArray TIniDocument::toBytes() const
@@ -292,24 +533,28 @@ QByteArray TIniDocument::toBytes() const
     qsizetype size = 0;
     for (const Section &section : m_sections) {
         size += section.name.size() + 6;
+        if (section.raw)
+            size += section.lines.size;
         for (const Entry &entry : section.entries)
-            size += entry.name.size() + entry.value.size() + 3;
+            size += entry.name.size + entry.value.size + 3;
     }
     QByteArray out;
     out.reserve(size);
-    forEachLine(false, [&out](QByteArrayView a, QByteArrayView b, QByteArrayView c) {
-        out.append(a).append(b).append(c).append("\r\n", 2);
-    });
+    writeTo([&out](QByteArrayView piece) { out.append(piece); });
     return out;
 }
 
 void TIniDocument::Flush()
 {
-    const QByteArray content = toBytes();
-    fs::writeFileAtomically(m_fileName, content);
-    // What was written may read back differently (a section named like a
-    // comment merges into the one before it): hold what a reader will see.
-    parse(content);
+    if (m_reparseAfterFlush) {
+        // What is written reads back differently (a section named like a
+        // comment merges into the one before it): hold what a reader sees.
+        const QByteArray content = toBytes();
+        fs::writeFileAtomically(m_fileName, content);
+        parse(content);
+        return;
+    }
+    fs::writeFileAtomically(m_fileName, [this](const fs::ByteSink &write) { writeTo(write); });
 }
 
 void TIniDocument::Close()

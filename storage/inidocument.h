@@ -36,6 +36,16 @@ public:
     QByteArray ValueOf(const QByteArray &section, const QByteArray &name,
                        const QByteArray &defaultValue) const;
     void SetValue(const QByteArray &section, const QByteArray &name, const QByteArray &value);
+    // A name and its value for SetValues: views of strings the caller keeps.
+    struct NamedValue
+    {
+        QByteArrayView name;
+        QByteArrayView value;
+    };
+    // SetValue(section, name, value) for each of `values` in order, for
+    // names that differ from one another (ignoring ASCII case). When no
+    // section matches `section`, the new section is made in one go.
+    void SetValues(const QByteArray &section, const QList<NamedValue> &values);
     void RemoveSection(const QByteArray &section);
 
     // Appends the lines as written, with a blank line after every section
@@ -44,8 +54,9 @@ public:
     // Replaces the content by the parse of `list`, one element a line.
     void SetLines(const QByteArrayList &list);
 
-    // Writes the file atomically, then reparses what was written. Throws
-    // TFileError; the content in memory is then unchanged.
+    // Writes the file atomically; afterwards the document holds what a
+    // fresh Open of the file would. Throws TFileError; the content in memory
+    // is then unchanged.
     void Flush();
     // Flushes when changed. The caller frees the document afterwards; when
     // this throws the document is still open.
@@ -55,42 +66,93 @@ public:
     QByteArray toBytes() const;
 
 private:
+    struct Span
+    {
+        qsizetype offset = 0;
+        qsizetype size = 0;
+    };
+    // Names and values are spans of their section's text: reading a file
+    // of 100,000 lines costs a few allocations, not 200,000.
     struct Entry
     {
-        QByteArray name;
-        QByteArray value;
+        Span name;
+        Span value;
     };
+    // Folded hash of a name -> the first position holding a name of that
+    // hash; built on demand. Hashes rather than names as keys, so that
+    // building it allocates no strings.
+    struct NameIndex
+    {
+        QHash<size_t, qsizetype> firstOfHash;
+        bool built = false;
+
+        // The first of `count` names (nameAt(0) ...) matching `name`; -1
+        // when none does.
+        template <typename NameAt>
+        qsizetype find(qsizetype count, NameAt nameAt, QByteArrayView name);
+        // Keeps the index right after `name` was appended at `position`.
+        void noteAppended(QByteArrayView name, qsizetype position);
+    };
+    // A section read from a file whose lines are exactly as they would be
+    // written keeps just those lines until its entries are asked for; it is
+    // written back with one copy. Most sections of "LevelList.ini" are.
     struct Section
     {
         QByteArray name;
-        std::vector<Entry> entries;
-        // Upper-cased entry name -> index of its first entry; built on demand.
-        mutable QHash<QByteArray, qsizetype> index;
-        mutable bool indexed = false;
-
-        const Entry *find(const QByteArray &key) const;
-        qsizetype indexOf(const QByteArray &key) const;
+        // The bytes its lines or entries lie in: the text it was parsed from
+        // (shared by all sections parsed from it) until it changes.
+        QByteArray text;
+        bool ownsText = false;
+        qsizetype deadBytes = 0; // of text, no longer used by an entry
+        // While `raw`: its lines as written, CR LF after each.
+        mutable bool raw = false;
+        mutable Span lines;
+        mutable std::vector<Entry> entries;
+        mutable NameIndex index;
     };
 
     explicit TIniDocument(const QByteArray &fileName);
 
-    void parse(const QByteArray &bytes);
-    void parseLine(const char *begin, const char *end);
-    Section *findSection(const QByteArray &name);
-    const Section *findSection(const QByteArray &name) const;
-    qsizetype sectionIndexOf(const QByteArray &name) const;
-    void appendSection(const QByteArray &name);
-    // Calls line(...) for each line as written; GetLines also wants a
-    // blank line after a leading comment block, the file does not.
-    template <typename Emit>
-    void forEachLine(bool blankAfterComments, Emit line) const;
+    static QByteArrayView view(const Section &section, Span span);
+    static bool isCommentEntry(const Section &section, const Entry &entry);
+    // Parses the lines of a raw section into its entries.
+    static void unpack(const Section &section);
+    // Appends the entry of the trimmed, non-blank line [begin, end) of the
+    // section's text.
+    static void parseEntry(const Section &section, const char *begin, const char *end);
+    // Gives the section a text of its own holding only the bytes its
+    // entries use, so that appending neither copies the whole file nor
+    // keeps replaced values.
+    static void compact(Section &section);
+    static Span appendText(Section &section, QByteArrayView bytes);
+
+    void reset();
+    void parse(const QByteArray &content);
+    // Takes in the line [begin, end) of `text`, whose next line starts at
+    // `next`; `canonicalEnd` tells that it ends with CR LF and holds no
+    // line break.
+    void addLine(const QByteArray &text, const char *begin, const char *end, const char *next,
+                 bool canonicalEnd);
+    void appendSection(const QByteArray &name, const QByteArray &text, qsizetype linesOffset);
+
+    qsizetype sectionIndexOf(QByteArrayView name) const;
+    qsizetype entryIndexOf(const Section &section, QByteArrayView name) const;
+    // SetValues by making a new section in one go; false, having done
+    // nothing, when that would not be the same as SetValue for each.
+    bool fastSetValues(const QByteArray &section, const QList<NamedValue> &values);
+
+    // Passes the file's bytes to write(QByteArrayView) in pieces.
+    template <typename Write>
+    void writeTo(Write write) const;
 
     QByteArray m_fileName;
     std::vector<Section> m_sections;
     bool m_changed = false;
-    // Upper-cased section name -> index of its first section; built on demand.
-    mutable QHash<QByteArray, qsizetype> m_sectionIndex;
-    mutable bool m_sectionsIndexed = false;
+    // Set when the content holds something that its written form does not
+    // read back as (a section named like a comment after the first, a line
+    // break in a value, ...): Flush then parses what it wrote.
+    bool m_reparseAfterFlush = false;
+    mutable NameIndex m_sectionIndex;
 };
 
 } // namespace vantorel

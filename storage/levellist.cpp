@@ -4,11 +4,42 @@
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace vantorel {
+
+namespace {
+
+// Writes "001" ... "999", "1000", ... at `out`: at most LevelKeyMaxLength
+// bytes. Returns their number.
+constexpr qsizetype LevelKeyMaxLength = 16;
+qsizetype writeLevelKey(char *out, int number)
+{
+    char digits[LevelKeyMaxLength];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    Q_ASSERT(error == std::errc());
+    const qsizetype length = end - digits;
+    const qsizetype padding = std::max<qsizetype>(0, 3 - length);
+    std::fill_n(out, padding, '0');
+    std::copy(digits, end, out + padding);
+    return padding + length;
+}
+
+// The length of the file name at the start of a level entry ("name <title>"):
+// it ends two characters before the first '<'.
+qsizetype levelFileNameLength(QByteArrayView entry)
+{
+    const qsizetype lt = entry.indexOf('<');
+    return lt >= 1 ? lt - 1 : entry.size();
+}
+
+} // namespace
 
 QByteArray LevelKey(int number)
 {
-    return QByteArray::number(number).rightJustified(3, '0');
+    char key[LevelKeyMaxLength];
+    return QByteArray(key, writeLevelKey(key, number));
 }
 
 QByteArray LevelListPath(const QByteArray &dir)
@@ -20,11 +51,8 @@ QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
 {
     if (entry.isEmpty())
         return {};
-    if (!titleFirst) {
-        // "name <title>": the name ends two characters before the first '<'.
-        const qsizetype lt = entry.indexOf('<');
-        return lt >= 1 ? entry.left(lt - 1) : entry;
-    }
+    if (!titleFirst)
+        return entry.left(levelFileNameLength(entry));
     // "title <name>": the name follows the last '<'; '>' are dropped.
     const qsizetype lt = entry.lastIndexOf('<');
     QByteArray name = entry.mid(lt + 1);
@@ -53,8 +81,18 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
 {
     doc.RemoveSection(mode);
-    for (int i = 0; i < rows.size(); ++i)
-        doc.SetValue(mode, LevelKey(i + 1), ExtractLevelFileName(rows.at(i), false));
+    // The keys differ from one another, so SetValues may make the section in
+    // one go. Each key has a slot in one buffer, made before any view of it.
+    QByteArray keys(rows.size() * LevelKeyMaxLength, Qt::Uninitialized);
+    QList<TIniDocument::NamedValue> values;
+    values.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        char *key = keys.data() + i * LevelKeyMaxLength;
+        const QByteArrayView row = rows.at(i);
+        values.append({QByteArrayView(key, writeLevelKey(key, i + 1)),
+                       row.first(levelFileNameLength(row))});
+    }
+    doc.SetValues(mode, values);
     doc.Flush();
 }
 

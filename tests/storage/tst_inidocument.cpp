@@ -11,6 +11,26 @@
 using vantorel::TFileError;
 using vantorel::TIniDocument;
 
+namespace {
+
+// What the document shows through its interface, section by section, and
+// the bytes it would write.
+QByteArrayList contentOf(const TIniDocument &doc)
+{
+    QByteArrayList content, sections, names;
+    doc.SectionNames(sections);
+    for (const QByteArray &section : sections) {
+        content << '[' + section + ']';
+        doc.EntryNames(section, names);
+        for (const QByteArray &name : names)
+            content << name << doc.ValueOf(section, name, "<none>");
+    }
+    content << doc.toBytes();
+    return content;
+}
+
+} // namespace
+
 class TestIniDocument : public QObject
 {
     Q_OBJECT
@@ -31,10 +51,14 @@ private slots:
     void lookups();
     void setValue_data();
     void setValue();
+    void setValuesActsAsSetValueForEach_data();
+    void setValuesActsAsSetValueForEach();
     void removeSection();
     void changedFlag();
     void getLinesAndSetLines();
     void flushReparsesWhatItWrote();
+    void flushHoldsWhatAFreshOpenReads_data();
+    void flushHoldsWhatAFreshOpenReads();
     void missingFileStartsEmpty();
     void unreadableFileThrows();
     void failedCreateKeepsDocument_data();
@@ -90,6 +114,17 @@ void TestIniDocument::rewritesFileExactly_data()
     QTest::newRow("control bytes trimmed, high bytes kept")
         << QByteArray("\t[A]\x01\r\n\x00k=v\xA0\r\n", 14)
         << QByteArray("[A]\r\nk=v\xA0\r\n");
+    QTest::newRow("LF line ends")
+        << QByteArray("[A]\nk=v\nm=w\n") << QByteArray("[A]\r\nk=v\r\nm=w\r\n");
+    QTest::newRow("blank line inside a section")
+        << QByteArray("[A]\r\n1=a\r\n\r\n2=b\r\n") << QByteArray("[A]\r\n1=a\r\n2=b\r\n");
+    QTest::newRow("space before the equals sign")
+        << QByteArray("[A]\r\na =b\r\n") << QByteArray("[A]\r\na=b\r\n");
+    QTest::newRow("space after the equals sign")
+        << QByteArray("[A]\r\nc= d\r\n") << QByteArray("[A]\r\nc=d\r\n");
+    QTest::newRow("section turning irregular after regular lines")
+        << QByteArray("[A]\r\n1=a\r\n;c\r\n 3 = c\r\n4=d\n[B]\r\nx=1\r\n\r\n\r\n[C]\r\ny=2\r\n")
+        << QByteArray("[A]\r\n1=a\r\n;c\r\n3=c\r\n4=d\r\n\r\n[B]\r\nx=1\r\n\r\n[C]\r\ny=2\r\n");
     QTest::newRow("UTF-8 byte-order mark skipped")
         << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n") << QByteArray("[A]\r\nk=v\r\n");
     QTest::newRow("byte-order mark later in the file is text")
@@ -116,13 +151,16 @@ void TestIniDocument::rewritesFileExactly()
 void TestIniDocument::lookups()
 {
     auto doc = openWith("; lead\r\n[CTF]\r\n001=a.qlv\r\n;c=1\r\nplain\r\n002 = b.qlv\r\n001=dup\r\n"
-                        "[ctf]\r\n001=other\r\n[Race]\r\n");
+                        "[ctf]\r\n001=other\r\n[Race]\r\n001=r.qlv\r\n;c\r\n=v\r\n002=s.qlv\r\n");
     QByteArrayList list{"stale"};
     doc->SectionNames(list);
     QCOMPARE(list, QByteArrayList({"CTF", "ctf", "Race"}));
 
     doc->EntryNames("ctf", list);
     QCOMPARE(list, QByteArrayList({"001", "", "002", "001"}));
+    doc->EntryNames("RACE", list);
+    QCOMPARE(list, QByteArrayList({"001", "", "002"}));
+    QCOMPARE(doc->ValueOf("race", "002", "x"), QByteArray("s.qlv"));
     doc->EntryNames("missing", list);
     QVERIFY(list.isEmpty());
 
@@ -166,6 +204,13 @@ void TestIniDocument::setValue_data()
     QTest::newRow("comment-like section appended at every call")
         << QByteArray("[S]\r\n") << QByteArrayList{";x", "001", "a", ";x", "002", "b"}
         << QByteArray("[S]\r\n\r\n;x\r\n001=a\r\n;x\r\n002=b\r\n");
+    QByteArrayList replacements;
+    for (int i = 1; i <= 200; ++i)
+        replacements << "S" << (i % 2 ? "k" : "K") << "value " + QByteArray::number(i);
+    replacements << "S" << "new" << "n";
+    QTest::newRow("a value replaced many times")
+        << QByteArray("[S]\r\nfirst=1\r\nk=0\r\nlast=2\r\n") << replacements
+        << QByteArray("[S]\r\nfirst=1\r\nk=value 200\r\nlast=2\r\nnew=n\r\n");
     QTest::newRow("keys past 999 in order")
         << QByteArray() << QByteArrayList{"S", "999", "a", "S", "1000", "b"}
         << QByteArray("[S]\r\n999=a\r\n1000=b\r\n");
@@ -182,6 +227,61 @@ void TestIniDocument::setValue()
         doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
     QVERIFY(doc->isChanged());
     QCOMPARE(doc->toBytes(), written);
+}
+
+void TestIniDocument::setValuesActsAsSetValueForEach_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArrayList>("values"); // name, value pairs
+
+    const QByteArray some("[A]\r\nk=v\r\n");
+    QTest::newRow("new section") << some << QByteArray("New")
+                                 << QByteArrayList{"001", "a.qlv", "002", "b.qlv"};
+    QTest::newRow("new section in an empty document")
+        << QByteArray() << QByteArray("M") << QByteArrayList{"001", "a.qlv"};
+    QTest::newRow("empty values are left out")
+        << some << QByteArray("M") << QByteArrayList{"001", "a", "002", "", "003", "c"};
+    QTest::newRow("only empty values make no section")
+        << some << QByteArray("M") << QByteArrayList{"001", "", "002", ""};
+    QTest::newRow("no values") << some << QByteArray("M") << QByteArrayList{};
+    QTest::newRow("existing section, case folded")
+        << QByteArray("[M]\r\n001=old\r\nz=1\r\n[m]\r\n") << QByteArray("m")
+        << QByteArrayList{"001", "new", "002", "b", "Z", ""};
+    QTest::newRow("values that do not read back as written")
+        << some << QByteArray("M") << QByteArrayList{"001", " a", "002", "b\r\nc=d", "003", "e"};
+    QTest::newRow("names that do not read back as written")
+        << some << QByteArray("M") << QByteArrayList{"a=b", "1", ";c", "2", "[x", "y]", "k ", "3"};
+    QTest::newRow("section named like a comment")
+        << some << QByteArray(";x") << QByteArrayList{"001", "a", "002", "b"};
+    QTest::newRow("section name with a line break")
+        << some << QByteArray("M\nN") << QByteArrayList{"001", "a"};
+    QTest::newRow("empty section name") << some << QByteArray() << QByteArrayList{"001", "a"};
+    QTest::newRow("empty name") << some << QByteArray("M") << QByteArrayList{"", "a", "002", "b"};
+}
+
+void TestIniDocument::setValuesActsAsSetValueForEach()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArrayList, values);
+
+    auto together = openWith(input);
+    auto oneByOne = TIniDocument::Open(together->fileName());
+    QList<TIniDocument::NamedValue> named;
+    for (qsizetype i = 0; i + 1 < values.size(); i += 2) {
+        named.append({values[i], values[i + 1]});
+        oneByOne->SetValue(section, values[i], values[i + 1]);
+    }
+    together->SetValues(section, named);
+    QCOMPARE(contentOf(*together), contentOf(*oneByOne));
+    QCOMPARE(together->isChanged(), oneByOne->isChanged());
+
+    together->Flush();
+    const QByteArray written = testfiles::read(path("t.ini"));
+    oneByOne->Flush();
+    QCOMPARE(written, testfiles::read(path("t.ini")));
+    QCOMPARE(contentOf(*together), contentOf(*oneByOne));
 }
 
 void TestIniDocument::removeSection()
@@ -242,6 +342,74 @@ void TestIniDocument::flushReparsesWhatItWrote()
     doc->EntryNames("A", names);
     QCOMPARE(names, QByteArrayList({"a", "e"}));
     QCOMPARE(doc->ValueOf("A", "e", "-"), QByteArray("1"));
+}
+
+void TestIniDocument::flushHoldsWhatAFreshOpenReads_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArrayList>("lines"); // for SetLines when not empty
+    QTest::addColumn<QByteArray>("removed");   // a section to remove
+    QTest::addColumn<QByteArrayList>("ops");   // section, name, value triples
+
+    const QByteArrayList none;
+    QTest::newRow("entry name holding an equals sign")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "a=b", "c"};
+    QTest::newRow("entry name starting with a semicolon")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", ";c", "v"};
+    QTest::newRow("entry name and value that read as a header")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "[T", "x]"};
+    QTest::newRow("space starting an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", " k", "v"};
+    QTest::newRow("tab ending an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k\t", "v"};
+    QTest::newRow("control byte starting a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "\x01v"};
+    QTest::newRow("space ending a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "v "};
+    QTest::newRow("line breaks in a value")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k", "a\r\nb=c"};
+    QTest::newRow("line break in an entry name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "k\rx", "v"};
+    QTest::newRow("line break in a section name")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"A\nB", "k", "v"};
+    QTest::newRow("new section named like a comment")
+        << QByteArray("[A]\r\na=1\r\n") << none << QByteArray() << QByteArrayList{";x", "e", "1"};
+    QTest::newRow("file with a section named like a comment after the first")
+        << QByteArray("[A]\r\na=1\r\n[;x]\r\ne=1\r\n") << none << QByteArray() << none;
+    QTest::newRow("values that read back as they are")
+        << QByteArray("[S]\r\nk=old\r\n") << none << QByteArray()
+        << QByteArrayList{"S", "K", "\"q\" ; note", "S", "x", "v=w", "S", "h", "\xA0v\xA0"};
+    QTest::newRow("edits across sections after a leading comment block")
+        << QByteArray("; lead\r\nk=v\r\n[A]\r\n001=a\r\n;c\r\nplain\r\n[B]\r\n001=b\r\n[C]\r\n1=c\r\n")
+        << none << QByteArray("C")
+        << QByteArrayList{"A", "002", "x", "B", "001", "", "New", "001", "n", "a", "001", "z"};
+    QTest::newRow("lines holding a line break")
+        << QByteArray() << QByteArrayList{"[A]", "k=v\r\n[B]", "x=y"} << QByteArray() << none;
+    QTest::newRow("lines with a section named like a comment")
+        << QByteArray() << QByteArrayList{"[A]", "a=1", "[;x]", "e=1"} << QByteArray() << none;
+}
+
+void TestIniDocument::flushHoldsWhatAFreshOpenReads()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, removed);
+    QFETCH(QByteArrayList, ops);
+
+    auto doc = openWith(input);
+    if (!lines.isEmpty())
+        doc->SetLines(lines);
+    doc->RemoveSection(removed);
+    for (qsizetype i = 0; i + 2 < ops.size(); i += 3)
+        doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
+    doc->Flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
+
+    // Later edits build on what the file holds now.
+    doc->SetValue("S", "later", "1");
+    doc->SetValue("A", "001", "again");
+    doc->Flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
 }
 
 void TestIniDocument::missingFileStartsEmpty()

@@ -1,0 +1,298 @@
+// Speed of the core: opening and writing "LevelList.ini", saving and loading
+// level lists, and scanning a folder of level files. Every figure has a
+// floor beside it, named "<figure>/floor": a bare loop of system calls that
+// moves the same bytes on the same machine in the same run. The table at the
+// end gives each figure as a multiple of its floor.
+
+#include "benchdata.h"
+#include "floors.h"
+#include "summaryreporter.h"
+
+#include "levelfiles/levelfiles.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+using namespace vantorel;
+
+namespace {
+
+const QByteArray Mode = "Mode";
+
+TBenchData *data = nullptr;
+// --fixed_iterations=N runs every benchmark exactly N times, so that two
+// runs under strace differ by a known number of operations.
+int fixedIterations = 0;
+
+std::string str(const QByteArray &bytes)
+{
+    return bytes.toStdString();
+}
+
+QByteArray readAll(const QByteArray &path)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file of its own for each size, so figure and floor write the same path.
+QByteArray levelListIn(const QByteArray &folder)
+{
+    const QByteArray dir = data->root() + '/' + folder;
+    QDir().mkpath(QFile::decodeName(dir));
+    return LevelListPath(dir);
+}
+
+// Runs `body`; a failure ends the benchmark with its message.
+void guarded(benchmark::State &state, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+int levelListLines()
+{
+    return TBenchData::ModeCount * (TBenchData::EntriesPerMode + 1) + TBenchData::ModeCount - 1;
+}
+
+// Open + Flush of the whole "LevelList.ini": parse, build, write, reparse.
+void openFlush(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const QByteArray file = data->levelListFile();
+        for (auto _ : state)
+            TIniDocument::Open(file)->Flush();
+        if (readAll(file) != data->levelListBytes())
+            state.SkipWithError("Flush changed the bytes of the file");
+        state.SetItemsProcessed(state.iterations() * levelListLines());
+        state.SetBytesProcessed(state.iterations() * data->levelListBytes().size());
+    });
+}
+
+void openFlushFloor(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const std::string file = str(data->levelListFile());
+        std::vector<char> buffer;
+        for (auto _ : state) {
+            const size_t size = floors::readFile(file, buffer);
+            floors::writeFileAtomically(file, buffer.data(), size);
+        }
+        state.SetItemsProcessed(state.iterations() * levelListLines());
+        state.SetBytesProcessed(state.iterations() * data->levelListBytes().size());
+    });
+}
+
+// SaveLevelList of one game mode of `entries` rows: remove the section,
+// set every entry, write the file.
+void saveLevelList(benchmark::State &state, int entries)
+{
+    guarded(state, [&] {
+        const QByteArray file = levelListIn("save-" + QByteArray::number(entries));
+        const QByteArrayList rows = TBenchData::levelRows(entries);
+        auto doc = TIniDocument::Open(file);
+        SaveLevelList(*doc, Mode, rows); // every timed save then replaces a full section
+        for (auto _ : state)
+            SaveLevelList(*doc, Mode, rows);
+        state.SetItemsProcessed(state.iterations() * entries);
+        state.SetBytesProcessed(state.iterations() * QFile(QFile::decodeName(file)).size());
+    });
+}
+
+void saveLevelListFloor(benchmark::State &state, int entries)
+{
+    guarded(state, [&] {
+        const QByteArray file = levelListIn("save-" + QByteArray::number(entries));
+        SaveLevelList(*TIniDocument::Open(file), Mode, TBenchData::levelRows(entries));
+        const QByteArray bytes = readAll(file);
+        for (auto _ : state)
+            floors::writeFileAtomically(str(file), bytes.constData(), size_t(bytes.size()));
+        state.SetItemsProcessed(state.iterations() * entries);
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    });
+}
+
+// A document holding one game mode of `entries` levels of the game folder
+// (the names wrap round its LevelFileCount files).
+std::unique_ptr<TIniDocument> levelListOf(int entries)
+{
+    auto doc = TIniDocument::Open(data->root() + "/unsaved.ini");
+    for (int i = 1; i <= entries; ++i)
+        doc->SetValue(Mode, LevelKey(i), TBenchData::levelFileName(i));
+    return doc;
+}
+
+// LoadLevelList of one game mode: a lookup, an existence test and a title
+// read for every entry.
+void loadLevelList(benchmark::State &state, int entries)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        const auto doc = levelListOf(entries);
+        QByteArrayList rows;
+        for (auto _ : state) {
+            rows.clear();
+            LoadLevelList(*doc, dir, Mode, rows);
+        }
+        if (rows.size() != entries)
+            state.SkipWithError("LoadLevelList missed levels");
+        state.SetItemsProcessed(state.iterations() * entries);
+    });
+}
+
+void loadLevelListFloor(benchmark::State &state, int entries)
+{
+    guarded(state, [&] {
+        const std::string prefix = str(data->gameDir()) + '/';
+        std::vector<std::string> paths;
+        for (int i = 1; i <= entries; ++i)
+            paths.push_back(prefix + str(TBenchData::levelFileName(i)));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(floors::readTitlesOf(paths));
+        state.SetItemsProcessed(state.iterations() * entries);
+    });
+}
+
+// ScanLevelFiles: the names and titles of all level files of the folder.
+void scanLevelFiles(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelFiles files;
+        for (auto _ : state) {
+            files = ScanLevelFiles(dir);
+            benchmark::DoNotOptimize(files);
+        }
+        if (files.titles.size() != TBenchData::LevelFileCount)
+            state.SkipWithError("ScanLevelFiles missed level files");
+        state.SetItemsProcessed(state.iterations() * TBenchData::LevelFileCount);
+    });
+}
+
+void scanLevelFilesFloor(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const std::string dir = str(data->gameDir());
+        for (auto _ : state)
+            benchmark::DoNotOptimize(floors::readTitlesOfDirectory(dir));
+        state.SetItemsProcessed(state.iterations() * TBenchData::LevelFileCount);
+    });
+}
+
+using Body = std::function<void(benchmark::State &)>;
+
+void add(const std::string &name, const Body &body)
+{
+    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name.c_str(), body);
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+    if (fixedIterations > 0)
+        b->Iterations(fixedIterations);
+}
+
+// Registers a figure and its floor, and puts the pair in the summary.
+void addPair(TSummaryReporter &summary, const std::string &name, double goal, const Body &figure,
+             const Body &floor)
+{
+    add(name, figure);
+    add(name + "/floor", floor);
+    summary.addFigure({name, name + "/floor", goal});
+}
+
+std::string sized(const char *figure, int entries)
+{
+    return std::string(figure) + "/entries:" + std::to_string(entries);
+}
+
+void registerBenchmarks(TSummaryReporter &summary)
+{
+    addPair(summary, "OpenFlush/lines:" + std::to_string(levelListLines()), 4, openFlush,
+            openFlushFloor);
+
+    const int sizes[] = {1000, 10000, 100000};
+    for (const int n : sizes) {
+        addPair(summary, sized("SaveLevelList", n), n == 10000 ? 4 : 0,
+                [n](benchmark::State &state) { saveLevelList(state, n); },
+                [n](benchmark::State &state) { saveLevelListFloor(state, n); });
+    }
+    for (const int n : sizes) {
+        addPair(summary, sized("LoadLevelList", n), 0,
+                [n](benchmark::State &state) { loadLevelList(state, n); },
+                [n](benchmark::State &state) { loadLevelListFloor(state, n); });
+    }
+    addPair(summary, "ScanLevelFiles/files:" + std::to_string(TBenchData::LevelFileCount), 1.5,
+            scanLevelFiles, scanLevelFilesFloor);
+
+    // Linear means ten times the entries take about ten times as long.
+    for (const char *figure : {"SaveLevelList", "LoadLevelList"}) {
+        for (const int n : {1000, 10000}) {
+            summary.addStep({std::string(figure) + " " + std::to_string(n) + " -> "
+                                 + std::to_string(n * 10),
+                             sized(figure, n), sized(figure, n * 10), 10, 15});
+        }
+    }
+}
+
+int takeFixedIterations(int *argc, char **argv)
+{
+    const char flag[] = "--fixed_iterations=";
+    int iterations = 0;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
+            iterations = std::atoi(argv[i] + sizeof flag - 1);
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    return iterations;
+}
+
+} // namespace
+
+// The summary goes with the console format only.
+bool consoleFormat(int argc, char **argv)
+{
+    const char flag[] = "--benchmark_format=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
+            return std::strcmp(argv[i] + sizeof flag - 1, "console") == 0;
+    }
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    fixedIterations = takeFixedIterations(&argc, argv);
+    const bool console = consoleFormat(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    TBenchData benchData;
+    data = &benchData;
+    benchmark::AddCustomContext("data_dir", str(data->root()));
+
+    TSummaryReporter summary(isatty(STDOUT_FILENO) ? TSummaryReporter::OO_ColorTabular
+                                                   : TSummaryReporter::OO_Tabular);
+    registerBenchmarks(summary);
+    if (console)
+        benchmark::RunSpecifiedBenchmarks(&summary);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QTemporaryDir>
+
+// The data the benchmarks work on, made on first use in a temporary
+// directory that is removed at exit: a game folder of level files and
+// level list files of the sizes measured.
+class TBenchData
+{
+public:
+    static constexpr int LevelFileCount = 10000;
+    static constexpr int ModeCount = 50;
+    static constexpr int EntriesPerMode = 2000;
+
+    TBenchData();
+
+    QByteArray root() const;
+
+    // A folder of LevelFileCount level files of 512 bytes with titles, and
+    // nothing else.
+    QByteArray gameDir();
+    // "LevelList.ini" of ModeCount game modes of EntriesPerMode entries,
+    // written exactly as the core writes it, so a rewrite keeps its bytes.
+    QByteArray levelListFile();
+    QByteArray levelListBytes();
+
+    // The name of level file `i` (1-based, wrapping round the folder).
+    static QByteArray levelFileName(int i);
+    // `count` level entries "name <title>" as the level list box holds them.
+    static QByteArrayList levelRows(int count);
+
+private:
+    QTemporaryDir m_dir;
+    bool m_gameDirMade = false;
+    QByteArray m_levelListBytes;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The console report, followed by a table that sets each figure beside its
+// floor and checks the goals. Times are medians of the repetitions when
+// there are several (--benchmark_repetitions), of real (wall-clock) time.
+class TSummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    // A figure compared with the floor measured beside it; `goal` is the
+    // largest ratio allowed, 0 when there is none.
+    struct Figure
+    {
+        std::string name;
+        std::string floorName;
+        double goal = 0;
+    };
+    // Growth from one size to the next; `goal` is the largest ratio that
+    // still reads as linear.
+    struct Step
+    {
+        std::string label;
+        std::string smallerName;
+        std::string largerName;
+        double sizeRatio = 10;
+        double goal = 0;
+    };
+
+    explicit TSummaryReporter(OutputOptions options);
+
+    void addFigure(const Figure &figure);
+    void addStep(const Step &step);
+
+    void ReportRuns(const std::vector<Run> &reports) override;
+    void Finalize() override;
+
+private:
+    // Seconds per iteration of the named benchmark; false when it did not run.
+    bool secondsOf(const std::string &name, double *seconds) const;
+    void printFigures(std::ostream &out) const;
+    void printSteps(std::ostream &out) const;
+
+    std::vector<Figure> m_figures;
+    std::vector<Step> m_steps;
+    std::map<std::string, std::vector<double>> m_iterationSeconds;
+    std::map<std::string, double> m_medianSeconds;
+};
