@@ -258,7 +258,9 @@ void TIniDocument::addLine(const QByteArray &text, const char *begin, const char
     }
     if (*b == '[' && e[-1] == ']' && e - b >= 2) {
         const QByteArray name(b + 1, e - b - 2);
-        if (!m_sections.empty() && isComment(name))
+        // Written as a bare comment line, such a section joins the one
+        // before it, or loses the bytes a line is trimmed of.
+        if (isComment(name) && (!m_sections.empty() || !readsBackAsText(name)))
             m_reparseAfterFlush = true;
         appendSection(name, text, nextOffset);
         return;

@@ -383,6 +383,8 @@ void TestIniDocument::flushHoldsWhatAFreshOpenReads_data()
         << QByteArray("; lead\r\nk=v\r\n[A]\r\n001=a\r\n;c\r\nplain\r\n[B]\r\n001=b\r\n[C]\r\n1=c\r\n")
         << none << QByteArray("C")
         << QByteArrayList{"A", "002", "x", "B", "001", "", "New", "001", "n", "a", "001", "z"};
+    QTest::newRow("first section named like a comment, ending in a control byte")
+        << QByteArray("[;x\x18]\r\n*[\r\n[A]\r\n") << none << QByteArray() << none;
     QTest::newRow("lines holding a line break")
         << QByteArray() << QByteArrayList{"[A]", "k=v\r\n[B]", "x=y"} << QByteArray() << none;
     QTest::newRow("lines with a section named like a comment")
