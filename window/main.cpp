@@ -129,6 +129,8 @@ void TFVantorel::closeEvent(QCloseEvent *event)
     event->setAccepted(guarded(&TFVantorel::FormClose)());
 }
 
+// Qt also sends one when the window is first shown, so the side panels
+// start out equal.
 void TFVantorel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -150,7 +152,8 @@ void TFVantorel::FormClose()
 }
 
 // The two side panels share the width equally; the middle panel takes the
-// rest, and its two buttons sit on the window's middle line.
+// rest, and its two buttons sit on the window's middle line. Vertically the
+// form leaves the buttons unanchored: they move by half the height change.
 void TFVantorel::FormResize()
 {
     const int half = width() / 2;

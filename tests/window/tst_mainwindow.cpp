@@ -307,11 +307,11 @@ void TestMainWindow::resizeInSteps()
     QTRY_COMPARE(stepped.size(), QSize(518, 401));
     QTRY_COMPARE(direct.size(), QSize(518, 401));
 
-    const QList<QWidget *> controls = direct.findChildren<QWidget *>();
-    for (QWidget *control : controls) {
-        if (control->objectName().isEmpty() || control->parentWidget() == direct.DEFerroxDir)
-            continue;
-        QCOMPARE(stepped.findChild<QWidget *>(control->objectName())->geometry(), control->geometry());
+    // The form's controls: the window's children and theirs.
+    for (QWidget *panel : direct.findChildren<QFrame *>(Qt::FindDirectChildrenOnly)) {
+        QCOMPARE(control(stepped, panel->objectName())->geometry(), panel->geometry());
+        for (QWidget *widget : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QCOMPARE(control(stepped, widget->objectName())->geometry(), widget->geometry());
     }
 }
 
