@@ -89,6 +89,8 @@ bool TFVantorel::eventFilter(QObject *watched, QEvent *event)
             guarded(&TFVantorel::LTarvoClick)();
         break;
     }
+    // Drops on the level list are the handlers' alone: the list widget's
+    // own drop handling never sees them.
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (watched == LBLevelList->viewport()) {
