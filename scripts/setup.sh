@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev strace
     xvfb xauth
+    desktop-file-utils
     clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,39 @@
+# Installs the build into a fresh prefix and checks that a Linux desktop
+# finds the program there: the binary, the .desktop file and the icons.
+#   cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -P checkinstall.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+    message(FATAL_ERROR "cmake --install failed")
+endif()
+
+foreach(file bin/vantorel share/applications/vantorel.desktop)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+
+execute_process(COMMAND desktop-file-validate "${PREFIX}/share/applications/vantorel.desktop"
+                RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(failed OR said)
+    message(FATAL_ERROR "vantorel.desktop: ${said}")
+endif()
+
+# Each icon is as large as its folder says: width and height are the two
+# 32-bit numbers at offset 16 of a PNG file.
+foreach(size 16 32 48 64 128 256)
+    set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/vantorel.png")
+    if(NOT EXISTS "${icon}")
+        message(FATAL_ERROR "not installed: ${icon}")
+    endif()
+    file(READ "${icon}" header OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING "${header}" 0 8 width)
+    string(SUBSTRING "${header}" 8 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT width EQUAL size OR NOT height EQUAL size)
+        message(FATAL_ERROR "${icon} is ${width}x${height}")
+    endif()
+endforeach()
+message(STATUS "installed layout is complete")

@@ -1,0 +1,25 @@
+// Saves a picture of the main window as a user sees it, for the README:
+//   scripts/screenshot.sh (runs this under Xvfb).
+
+#include "window/main.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <picture.png>\n", argv[0]);
+        return 2;
+    }
+    vantorel::TFVantorel window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QTest::qWait(200);
+    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The main window with every handler noted, one of which can be made to fail.
+
+#include "storage/fileerror.h"
+#include "window/main.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class TTestWindow : public vantorel::TFVantorel
+{
+public:
+    QStringList calls;  // the handlers run, in order
+    QString acceptedDirectory; // what the folder dialog handed over
+    QString failing;    // the handler that fails, once `fail` has been called
+    std::function<void()> fail = [] {
+        throw vantorel::TFileError::createError("/games/Ferrox2/LevelList.ini");
+    };
+
+protected:
+    void FormShow() override { ran("FormShow"); }
+    void FormClose() override { ran("FormClose"); }
+    void FormResize() override
+    {
+        ran("FormResize");
+        TFVantorel::FormResize();
+    }
+    void LTarvoClick() override
+    {
+        ran("LTarvoClick");
+        TFVantorel::LTarvoClick();
+    }
+    void DEFerroxDirEditingDone() override { ran("DEFerroxDirEditingDone"); }
+    void DEFerroxDirAcceptDirectory(const QString &value) override
+    {
+        ran("DEFerroxDirAcceptDirectory");
+        acceptedDirectory = value;
+    }
+    void CBFilterChange() override { ran("CBFilterChange"); }
+    void EFilterChange() override { ran("EFilterChange"); }
+    void LBFileBrowserMouseDown(QMouseEvent *) override { ran("LBFileBrowserMouseDown"); }
+    void CBSectionChange() override { ran("CBSectionChange"); }
+    void BAddClick() override { ran("BAddClick"); }
+    void BRemoveClick() override { ran("BRemoveClick"); }
+    void BAddSelClick() override { ran("BAddSelClick"); }
+    void BAddAllClick() override { ran("BAddAllClick"); }
+    void LBLevelListMouseDown(QMouseEvent *) override { ran("LBLevelListMouseDown"); }
+    void LBLevelListDragOver(QDragMoveEvent *) override { ran("LBLevelListDragOver"); }
+    void LBLevelListDragDrop(QDropEvent *) override { ran("LBLevelListDragDrop"); }
+    void LBLevelListEndDrag(QObject *) override { ran("LBLevelListEndDrag"); }
+    void LBLevelListKeyDown(QKeyEvent *) override { ran("LBLevelListKeyDown"); }
+
+private:
+    void ran(const char *name)
+    {
+        calls << QLatin1String(name);
+        if (failing == QLatin1String(name))
+            fail();
+    }
+};
