@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+namespace vantorel {
+
 namespace {
 
 // Drags carry no data of their own: the target asks the source box.
@@ -122,3 +124,5 @@ void TDragListBox::dropEvent(QDropEvent *event)
     event->accept();
     emit dragDrop(event->source(), event->position().toPoint());
 }
+
+} // namespace vantorel

@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+namespace vantorel {
+
 // A multi-selection list box with the drag and drop of the editor's two
 // lists: a drag is started by its owner on a mouse press (beginDrag), shows
 // once the pointer moves 5 pixels, and the box reports every step as a
@@ -44,3 +46,5 @@ private:
     bool m_pending = false;
     QPoint m_pressPos;
 };
+
+} // namespace vantorel

@@ -1,5 +1,7 @@
 #include "window/errorguard.h"
 
+#include "window/bytetext.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +18,7 @@ void showError(QWidget *parent, const QByteArray &message)
 {
     // Qt breaks lines at LF only; the dialog shows the carriage returns as
     // the line breaks they stand for.
-    QString text = QString::fromUtf8(ErrorDialogText(message));
+    QString text = displayText(ErrorDialogText(message));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,

@@ -1,10 +1,19 @@
 #include "window/main.h"
 
+#include "levelfiles/levelfiles.h"
+#include "storage/filesystem.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
 #include "window/anchorlayout.h"
+#include "window/bytetext.h"
+#include "window/dialogs.h"
 #include "window/errorguard.h"
+#include "window/listrows.h"
+#include "window/settingspath.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -25,6 +34,10 @@ namespace {
 // The author's page, opened from the header's link.
 constexpr char AuthorPage[] = "https://www.example.com/users/tarvo";
 
+const QByteArray SettingsSection = "Vantorel";
+const QByteArray SettingsDirectoryKey = "FerroxDir";
+const QString AddGameModeCaption = QStringLiteral("Add game mode");
+
 } // namespace
 
 TFVantorel::TFVantorel(QWidget *parent)
@@ -38,10 +51,16 @@ TFVantorel::TFVantorel(QWidget *parent)
         new TAnchorLayout(panel);
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
+    LBLevelList->setDropTarget(true);
     connectHandlers();
 }
 
 TFVantorel::~TFVantorel() = default;
+
+void TFVantorel::setSettingsPath(const QString &path)
+{
+    m_settingsPath = path;
+}
 
 void TFVantorel::connectHandlers()
 {
@@ -57,11 +76,15 @@ void TFVantorel::connectHandlers()
     connect(BAddSel, &QPushButton::clicked, this, guarded(&TFVantorel::BAddSelClick));
     connect(BAddAll, &QPushButton::clicked, this, guarded(&TFVantorel::BAddAllClick));
 
-    // Labels and list boxes have no signals for these events.
+    connect(LBFileBrowser, &TDragListBox::mouseDown, this, guarded(&TFVantorel::LBFileBrowserMouseDown));
+    connect(LBLevelList, &TDragListBox::mouseDown, this, guarded(&TFVantorel::LBLevelListMouseDown));
+    connect(LBLevelList, &TDragListBox::dragOver, this, guarded(&TFVantorel::LBLevelListDragOver));
+    connect(LBLevelList, &TDragListBox::dragDrop, this, guarded(&TFVantorel::LBLevelListDragDrop));
+    connect(LBLevelList, &TDragListBox::endDrag, this, guarded(&TFVantorel::LBLevelListEndDrag));
+    connect(LBLevelList, &TDragListBox::keyDown, this, guarded(&TFVantorel::LBLevelListKeyDown));
+
+    // Labels have no click signal.
     LTarvo->installEventFilter(this);
-    LBFileBrowser->viewport()->installEventFilter(this);
-    LBLevelList->viewport()->installEventFilter(this);
-    LBLevelList->installEventFilter(this);
 }
 
 bool TFVantorel::runHandler(const std::function<void()> &handler)
@@ -71,45 +94,11 @@ bool TFVantorel::runHandler(const std::function<void()> &handler)
 
 bool TFVantorel::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == LBFileBrowser->viewport())
-            guarded(&TFVantorel::LBFileBrowserMouseDown)(mouse);
-        else if (watched == LBLevelList->viewport())
-            guarded(&TFVantorel::LBLevelListMouseDown)(mouse);
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        // A click: the left button released over the label it was pressed on.
+    // A click: the left button released over the label it was pressed on.
+    if (watched == LTarvo && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == LTarvo && mouse->button() == Qt::LeftButton
-            && LTarvo->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && LTarvo->rect().contains(mouse->position().toPoint()))
             guarded(&TFVantorel::LTarvoClick)();
-        break;
-    }
-    // Drops on the level list are the handlers' alone: the list widget's
-    // own drop handling never sees them.
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (watched == LBLevelList->viewport()) {
-            guarded(&TFVantorel::LBLevelListDragOver)(static_cast<QDragMoveEvent *>(event));
-            return true;
-        }
-        break;
-    case QEvent::Drop:
-        if (watched == LBLevelList->viewport()) {
-            guarded(&TFVantorel::LBLevelListDragDrop)(static_cast<QDropEvent *>(event));
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (watched == LBLevelList)
-            guarded(&TFVantorel::LBLevelListKeyDown)(static_cast<QKeyEvent *>(event));
-        break;
-    default:
-        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -147,10 +136,32 @@ void TFVantorel::centreOnScreen()
 
 void TFVantorel::FormShow()
 {
+    FileNames.clear();
+    LevelTitles.clear();
+    openSettings();
+    const QByteArray here = fs::currentDirectory();
+    const QByteArray remembered =
+        SettingsIni ? SettingsIni->ValueOf(SettingsSection, SettingsDirectoryKey, here) : here;
+    const QByteArray dir = fs::directoryExists(remembered) ? remembered : here;
+    if (dir != directoryText())
+        setDirectoryText(dir);
+    // The directory's "LevelList.ini" is opened by the switch below, which
+    // would close and reopen it at once.
+    DEFerroxDirEditingDone();
 }
 
 void TFVantorel::FormClose()
 {
+    FileNames.clear();
+    LevelTitles.clear();
+    // A document whose last write fails stays open, so that closing again
+    // retries it.
+    if (SettingsIni)
+        SettingsIni->Close();
+    SettingsIni.reset();
+    if (LevelListIni)
+        LevelListIni->Close();
+    LevelListIni.reset();
 }
 
 // The two side panels share the width equally; the middle panel takes the
@@ -174,62 +185,357 @@ void TFVantorel::LTarvoClick()
 
 void TFVantorel::DEFerroxDirEditingDone()
 {
+    const QByteArray dir = directoryText();
+    if (dir == CurrentDir)
+        return;
+    CurrentDir = dir;
+    if (fs::directoryExists(CurrentDir)) {
+        switchDirectory();
+    } else {
+        UpdateDirectoryState(false);
+        LBFileBrowser->clear();
+    }
 }
 
-void TFVantorel::DEFerroxDirAcceptDirectory(const QString &)
+void TFVantorel::DEFerroxDirAcceptDirectory(const QString &value)
 {
+    DEFerroxDir->setText(value);
+    DEFerroxDirEditingDone();
 }
 
 void TFVantorel::CBFilterChange()
 {
+    RefreshFileBrowser();
 }
 
 void TFVantorel::EFilterChange()
 {
+    RefreshFileBrowser();
 }
 
-void TFVantorel::LBFileBrowserMouseDown(QMouseEvent *)
+void TFVantorel::LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers,
+                                        const QPoint &)
 {
+    if (button == Qt::LeftButton && LBFileBrowser->currentRow() != -1)
+        LBFileBrowser->beginDrag();
 }
 
 void TFVantorel::CBSectionChange()
 {
+    loadLevelList();
 }
 
 void TFVantorel::BAddClick()
 {
+    if (!fs::fileExists(LevelListPath(CurrentDir))
+        && !askYesNo(this, AddGameModeCaption,
+                     QStringLiteral("There is no level list file in this directory.\n"
+                                    "Do you want it to be created?")))
+        return;
+    QString text;
+    if (!askText(this, AddGameModeCaption, QStringLiteral("Enter the name of the new game mode."),
+                 &text))
+        return;
+    const QByteArray name = typedBytes(text);
+    const QString refusal = refusedGameModeName(name);
+    if (!refusal.isEmpty()) {
+        showError(this, AddGameModeCaption, refusal);
+        return;
+    }
+    CreateGameMode(*LevelListIni, name);
+    selectGameMode(name);
+    CBSection->setEnabled(true);
+    LBLevelList->setEnabled(true);
+    BRemove->setEnabled(true);
+    CBSectionChange();
 }
 
 void TFVantorel::BRemoveClick()
 {
+    const QString question = QStringLiteral("Do you really want to remove the selected game mode \"")
+        + CBSection->currentText() + QStringLiteral("\"?");
+    if (!askYesNo(this, QStringLiteral("Remove game mode"), question))
+        return;
+    LBLevelList->clear();
+    SaveLevelList();
+    CBSection->removeItem(CBSection->currentIndex());
+    UpdateDirectoryState(true);
 }
 
 void TFVantorel::BAddSelClick()
 {
+    addBrowserRows(true);
 }
 
 void TFVantorel::BAddAllClick()
 {
+    addBrowserRows(false);
 }
 
-void TFVantorel::LBLevelListMouseDown(QMouseEvent *)
+void TFVantorel::LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers,
+                                      const QPoint &)
 {
+    if (button != Qt::LeftButton || LBLevelList->currentRow() == -1)
+        return;
+    m_draggedRow = LBLevelList->currentItem();
+    LBLevelList->beginDrag();
 }
 
-void TFVantorel::LBLevelListDragOver(QDragMoveEvent *)
+void TFVantorel::LBLevelListDragOver(QObject *source, const QPoint &, bool *accept)
 {
+    *accept = (source == LBFileBrowser || source == LBLevelList) && LBLevelList->isEnabled();
 }
 
-void TFVantorel::LBLevelListDragDrop(QDropEvent *)
+void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 {
+    // The new row goes just after the row under the pointer, or last.
+    const QListWidgetItem *under = LBLevelList->itemAt(pos);
+    const int index = under ? LBLevelList->row(under) + 1 : LBLevelList->count();
+    if (source == LBFileBrowser) {
+        const QListWidgetItem *picked = LBFileBrowser->currentItem();
+        if (!picked)
+            return;
+        insertRow(LBLevelList, index,
+                  levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(picked), titleFirst())));
+    } else if (source == LBLevelList && m_draggedRow) {
+        // A copy now; the end of the drag removes the row it came from.
+        insertRow(LBLevelList, index, levelEntryRow(rowBytes(m_draggedRow)));
+    }
+    SaveLevelList();
 }
 
-void TFVantorel::LBLevelListEndDrag(QObject *)
+void TFVantorel::LBLevelListEndDrag(QObject *target)
 {
+    QListWidgetItem *dragged = std::exchange(m_draggedRow, nullptr);
+    if (target == LBLevelList && dragged)
+        delete LBLevelList->takeItem(LBLevelList->row(dragged));
+    SaveLevelList();
 }
 
-void TFVantorel::LBLevelListKeyDown(QKeyEvent *)
+void TFVantorel::LBLevelListKeyDown(int key, Qt::KeyboardModifiers)
 {
+    if (key != Qt::Key_Delete || LBLevelList->currentRow() == -1)
+        return;
+    deleteSelectedLevels();
+    SaveLevelList();
+}
+
+void TFVantorel::RefreshFileBrowser()
+{
+    LBFileBrowser->clear();
+    const TLevelFiles files = ScanLevelFiles(CurrentDir);
+    FileNames = files.names;
+    LevelTitles = files.titles;
+    setRows(LBFileBrowser, browserRows(files, titleFirst(), EFilter->text()));
+}
+
+void TFVantorel::UpdateDirectoryState(bool valid)
+{
+    CBSection->setEnabled(valid);
+    LBLevelList->setEnabled(valid);
+    BAdd->setEnabled(valid);
+    BRemove->setEnabled(valid);
+    if (!valid) {
+        LBLevelList->clear();
+        CBSection->clear();
+        CBSection->addItem(QStringLiteral("Directory does not exist.")); // no game mode: no bytes
+        CBSection->setCurrentIndex(0);
+        return;
+    }
+    if (CBSection->count() > 0) {
+        CBSection->setCurrentIndex(0);
+        CBSectionChange();
+        return;
+    }
+    CBSection->setEnabled(false);
+    LBLevelList->setEnabled(false);
+    LBLevelList->clear();
+    BRemove->setEnabled(false);
+}
+
+bool TFVantorel::GameModeExists(const QByteArray &name) const
+{
+    for (int i = 0; i < CBSection->count(); ++i) {
+        if (rowBytes(CBSection, i) == name)
+            return true;
+    }
+    return false;
+}
+
+void TFVantorel::SaveLevelList()
+{
+    const QByteArray mode = selectedGameMode();
+    if (mode.isNull() || !LevelListIni)
+        return;
+    vantorel::SaveLevelList(*LevelListIni, mode, allRowBytes(LBLevelList));
+}
+
+bool TFVantorel::titleFirst() const
+{
+    return CBFilter->currentIndex() == 1;
+}
+
+// Null when no game mode is selected (or the box holds only its notice).
+QByteArray TFVantorel::selectedGameMode() const
+{
+    const int index = CBSection->currentIndex();
+    return index < 0 ? QByteArray() : rowBytes(CBSection, index);
+}
+
+// The directory edit's text as bytes: exactly the bytes the program put
+// there, unless the user has changed it since.
+QByteArray TFVantorel::directoryText() const
+{
+    if (!m_shownDirectory.isNull() && DEFerroxDir->text() == displayText(m_shownDirectory))
+        return m_shownDirectory;
+    return typedBytes(DEFerroxDir->text());
+}
+
+void TFVantorel::setDirectoryText(const QByteArray &dir)
+{
+    m_shownDirectory = dir;
+    DEFerroxDir->setText(displayText(dir));
+}
+
+void TFVantorel::openSettings()
+{
+    if (m_settingsPath.isEmpty())
+        m_settingsPath = settingsFilePath(systemSettingsPlaces());
+    // A settings file that cannot be read is reported and then left alone:
+    // the editor works on without it and never overwrites it.
+    runGuarded(this, [this] { SettingsIni = TIniDocument::Open(QFile::encodeName(m_settingsPath)); });
+}
+
+// Applies an existing directory. Until it is through, the game-mode and
+// level-list controls stay disabled, so a switch that fails partway never
+// lets edits of one directory reach another's file.
+void TFVantorel::switchDirectory()
+{
+    CBSection->setEnabled(false);
+    LBLevelList->setEnabled(false);
+    LBLevelList->clear();
+    BAdd->setEnabled(false);
+    BRemove->setEnabled(false);
+    if (SettingsIni) {
+        SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
+        SettingsIni->Flush();
+    }
+    RefreshFileBrowser();
+    reopenLevelList();
+    fillGameModes();
+    UpdateDirectoryState(true);
+}
+
+void TFVantorel::reopenLevelList()
+{
+    // When the last write of the previous directory's list fails, that
+    // document stays open so a later switch or the close retries it.
+    if (LevelListIni)
+        LevelListIni->Close();
+    LevelListIni.reset();
+    LevelListIni = TIniDocument::Open(LevelListPath(CurrentDir));
+}
+
+void TFVantorel::fillGameModes()
+{
+    QByteArrayList names;
+    LevelListIni->SectionNames(names);
+    std::vector<TRow> rows;
+    rows.reserve(size_t(names.size()));
+    for (const QByteArray &name : std::as_const(names))
+        rows.push_back(plainRow(name));
+    sortRows(rows);
+    setRows(CBSection, rows);
+}
+
+// Adds a new game mode to the box at its sorted place and selects it.
+void TFVantorel::selectGameMode(const QByteArray &name)
+{
+    std::vector<TRow> rows;
+    for (int i = 0; i < CBSection->count(); ++i)
+        rows.push_back({rowBytes(CBSection, i), CBSection->itemText(i)});
+    rows.push_back(plainRow(name));
+    sortRows(rows);
+    setRows(CBSection, rows);
+    for (int i = 0; i < CBSection->count(); ++i) {
+        if (rowBytes(CBSection, i) == name)
+            CBSection->setCurrentIndex(i);
+    }
+}
+
+// Shows the selected game mode's level list. When a level file cannot be
+// read partway, the rows read so far are shown but the list stays disabled:
+// saving them would drop the rest of the game mode.
+void TFVantorel::loadLevelList()
+{
+    LBLevelList->clear();
+    if (!LevelListIni)
+        return;
+    QByteArrayList entries;
+    try {
+        LoadLevelList(*LevelListIni, CurrentDir, selectedGameMode(), entries);
+    } catch (...) {
+        LBLevelList->setEnabled(false);
+        for (const QByteArray &entry : std::as_const(entries))
+            appendRow(LBLevelList, levelEntryRow(entry));
+        throw;
+    }
+    for (const QByteArray &entry : std::as_const(entries))
+        appendRow(LBLevelList, levelEntryRow(entry));
+    LBLevelList->setEnabled(true);
+}
+
+void TFVantorel::addBrowserRows(bool selectedOnly)
+{
+    if (LBFileBrowser->count() == 0 || !LBLevelList->isEnabled())
+        return;
+    for (int i = 0; i < LBFileBrowser->count(); ++i) {
+        const QListWidgetItem *row = LBFileBrowser->item(i);
+        if (!selectedOnly || row->isSelected())
+            appendRow(LBLevelList,
+                      levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(row), titleFirst())));
+    }
+    SaveLevelList();
+}
+
+void TFVantorel::deleteSelectedLevels()
+{
+    for (int i = 0; i < LBLevelList->count();) {
+        QListWidgetItem *row = LBLevelList->item(i);
+        if (!row->isSelected()) {
+            ++i;
+            continue;
+        }
+        if (row == m_draggedRow)
+            m_draggedRow = nullptr;
+        delete LBLevelList->takeItem(i);
+    }
+}
+
+// Why a name cannot become a new game mode; empty when it can. Names that
+// differ from one only in ASCII case, or that the file would read as a
+// comment or split over lines, cannot be kept apart in "LevelList.ini".
+QString TFVantorel::refusedGameModeName(const QByteArray &name) const
+{
+    QByteArrayList existing;
+    for (int i = 0; i < CBSection->count(); ++i)
+        existing.append(rowBytes(CBSection, i));
+    const TGameModeName check = GameModeExists(name) ? TGameModeName::Exists
+                                                     : CheckGameModeName(existing, name);
+    switch (check) {
+    case TGameModeName::Valid:
+        return {};
+    case TGameModeName::Empty:
+        return QStringLiteral("A name is needed.");
+    case TGameModeName::Exists:
+        return QStringLiteral("The game mode \"") + displayText(name)
+            + QStringLiteral("\" already exists.");
+    case TGameModeName::CommentLike:
+        return QStringLiteral("A game mode name cannot begin with \";\".");
+    case TGameModeName::LineBreak:
+        return QStringLiteral("A game mode name cannot hold a line break.");
+    }
+    return {};
 }
 
 } // namespace vantorel

@@ -2,18 +2,16 @@
 
 #include "ui_fvantorel.h"
 
+#include <QByteArrayList>
 #include <QWidget>
 
 #include <functional>
-
-class QDragMoveEvent;
-class QDropEvent;
-class QKeyEvent;
-class QMouseEvent;
+#include <memory>
 
 namespace vantorel {
 
 class TAnchorLayout;
+class TIniDocument;
 
 // The main window. Its controls come from the form (app/fvantorel.ui) as
 // public members named like their object names; their places follow the
@@ -28,6 +26,11 @@ public:
     explicit TFVantorel(QWidget *parent = nullptr);
     ~TFVantorel() override;
 
+    // Where the settings file is; by default beside the executable, or in
+    // the user's configuration folder when that cannot be written. Set
+    // before the window is first shown.
+    void setSettingsPath(const QString &path);
+
 protected:
     // Event handlers, named after the control and the event. Virtual so that
     // tests can make one fail.
@@ -39,22 +42,28 @@ protected:
     virtual void DEFerroxDirAcceptDirectory(const QString &value);
     virtual void CBFilterChange();
     virtual void EFilterChange();
-    virtual void LBFileBrowserMouseDown(QMouseEvent *event);
+    virtual void LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                        const QPoint &pos);
     virtual void CBSectionChange();
     virtual void BAddClick();
     virtual void BRemoveClick();
     virtual void BAddSelClick();
     virtual void BAddAllClick();
-    virtual void LBLevelListMouseDown(QMouseEvent *event);
-    // Sets the event's acceptance: whether the drop would be taken.
-    virtual void LBLevelListDragOver(QDragMoveEvent *event);
-    virtual void LBLevelListDragDrop(QDropEvent *event);
+    virtual void LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                      const QPoint &pos);
+    // Sets *accept: whether a drag from `source` may drop here.
+    virtual void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept);
+    virtual void LBLevelListDragDrop(QObject *source, const QPoint &pos);
     // The end of every drag that started from LBLevelList, dropped or not;
-    // `target` is the control it was dropped on, or null. Qt has no event
-    // for it: the code that runs a drag from the list raises it, through
-    // guarded() like every handler.
+    // `target` is the control it was dropped on, or null.
     virtual void LBLevelListEndDrag(QObject *target);
-    virtual void LBLevelListKeyDown(QKeyEvent *event);
+    virtual void LBLevelListKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // What the handlers share.
+    void RefreshFileBrowser();
+    void UpdateDirectoryState(bool valid);
+    bool GameModeExists(const QByteArray &name) const;
+    void SaveLevelList();
 
     // A callable that runs `handler` behind the error guard; returns
     // whether the handler ran to its end.
@@ -74,8 +83,36 @@ private:
     void connectHandlers();
     void centreOnScreen();
 
+    bool titleFirst() const;
+    QByteArray selectedGameMode() const;
+    QByteArray directoryText() const;
+    void setDirectoryText(const QByteArray &dir);
+    void openSettings();
+    void switchDirectory();
+    void reopenLevelList();
+    void fillGameModes();
+    void selectGameMode(const QByteArray &name);
+    void loadLevelList();
+    void addBrowserRows(bool selectedOnly);
+    void deleteSelectedLevels();
+    QString refusedGameModeName(const QByteArray &name) const;
+
     TAnchorLayout *m_layout = nullptr;
     bool m_shown = false;
+    QString m_settingsPath;
+
+    // The editor's state, from the first show to the close. A document that
+    // could not be read is null, and nothing uses it.
+    std::unique_ptr<TIniDocument> SettingsIni;
+    std::unique_ptr<TIniDocument> LevelListIni;
+    QByteArray CurrentDir;
+    QByteArrayList FileNames;
+    QByteArrayList LevelTitles;
+
+    // The directory text the program last showed, with its exact bytes.
+    QByteArray m_shownDirectory;
+    // The level-list row a drag started from, until that drag ends.
+    QListWidgetItem *m_draggedRow = nullptr;
 };
 
 } // namespace vantorel

@@ -40,17 +40,27 @@ protected:
     }
     void CBFilterChange() override { ran("CBFilterChange"); }
     void EFilterChange() override { ran("EFilterChange"); }
-    void LBFileBrowserMouseDown(QMouseEvent *) override { ran("LBFileBrowserMouseDown"); }
+    void LBFileBrowserMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
+    {
+        ran("LBFileBrowserMouseDown");
+    }
     void CBSectionChange() override { ran("CBSectionChange"); }
     void BAddClick() override { ran("BAddClick"); }
     void BRemoveClick() override { ran("BRemoveClick"); }
     void BAddSelClick() override { ran("BAddSelClick"); }
     void BAddAllClick() override { ran("BAddAllClick"); }
-    void LBLevelListMouseDown(QMouseEvent *) override { ran("LBLevelListMouseDown"); }
-    void LBLevelListDragOver(QDragMoveEvent *) override { ran("LBLevelListDragOver"); }
-    void LBLevelListDragDrop(QDropEvent *) override { ran("LBLevelListDragDrop"); }
+    void LBLevelListMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
+    {
+        ran("LBLevelListMouseDown");
+    }
+    void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
+    {
+        ran("LBLevelListDragOver");
+        TFVantorel::LBLevelListDragOver(source, pos, accept);
+    }
+    void LBLevelListDragDrop(QObject *, const QPoint &) override { ran("LBLevelListDragDrop"); }
     void LBLevelListEndDrag(QObject *) override { ran("LBLevelListEndDrag"); }
-    void LBLevelListKeyDown(QKeyEvent *) override { ran("LBLevelListKeyDown"); }
+    void LBLevelListKeyDown(int, Qt::KeyboardModifiers) override { ran("LBLevelListKeyDown"); }
 
 private:
     void ran(const char *name)

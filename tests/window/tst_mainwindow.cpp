@@ -34,29 +34,24 @@ public:
 using UserAction = std::function<void(TTestWindow &)>;
 Q_DECLARE_METATYPE(UserAction)
 
-// Starts a drag from the file browser when pressed there, and drops it on
-// the level list from timers, as a user's hand would.
+// Starts the real drag of a file browser row on a press, and refuses or
+// takes the drop as told.
 class TDragWindow : public TTestWindow
 {
 public:
     bool acceptDrop = true;
 
 protected:
-    void LBFileBrowserMouseDown(QMouseEvent *event) override
+    void LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                const QPoint &pos) override
     {
-        TTestWindow::LBFileBrowserMouseDown(event);
-        auto *drag = new QDrag(LBFileBrowser);
-        drag->setMimeData(new QMimeData);
-        QWidget *list = LBLevelList->viewport();
-        QTimer::singleShot(50, list, [list] { QTest::mouseMove(list, QPoint(20, 20)); });
-        QTimer::singleShot(150, list, [list] { QTest::mouseMove(list, QPoint(25, 30)); });
-        QTimer::singleShot(300, list, [list] { QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(25, 30)); });
-        drag->exec(Qt::MoveAction);
+        TTestWindow::LBFileBrowserMouseDown(button, modifiers, pos);
+        TFVantorel::LBFileBrowserMouseDown(button, modifiers, pos);
     }
-    void LBLevelListDragOver(QDragMoveEvent *event) override
+    void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
     {
-        TTestWindow::LBLevelListDragOver(event);
-        event->setAccepted(acceptDrop);
+        TTestWindow::LBLevelListDragOver(source, pos, accept);
+        *accept = acceptDrop;
     }
 };
 
@@ -154,7 +149,7 @@ void TestMainWindow::form()
     QFETCH(QByteArray, className);
     QFETCH(QRect, bounds);
 
-    TFVantorel window;
+    TTestWindow window;
     QWidget *widget = control(window, QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QVERIFY(widget->inherits(className));
@@ -177,7 +172,7 @@ void TestMainWindow::form()
 
 void TestMainWindow::labelsFitTheirCaptions()
 {
-    TFVantorel window;
+    TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (QLabel *label : window.findChildren<QLabel *>()) {
@@ -277,7 +272,7 @@ void TestMainWindow::resize()
     QFETCH(QString, name);
     QFETCH(QRect, bounds);
 
-    TFVantorel window;
+    TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(size);
@@ -293,9 +288,9 @@ void TestMainWindow::resize()
 // Many small resizes end where one big resize does: no control drifts.
 void TestMainWindow::resizeInSteps()
 {
-    TFVantorel stepped;
-    TFVantorel direct;
-    for (TFVantorel *window : {&stepped, &direct}) {
+    TTestWindow stepped;
+    TTestWindow direct;
+    for (TTestWindow *window : {&stepped, &direct}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
@@ -317,7 +312,7 @@ void TestMainWindow::resizeInSteps()
 
 void TestMainWindow::window()
 {
-    TFVantorel window;
+    TTestWindow window;
     QCOMPARE(window.objectName(), QStringLiteral("FVantorel"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Vantorel"));
     QCOMPARE(window.size(), QSize(518, 384));
@@ -370,7 +365,7 @@ void TestMainWindow::texts()
     QFETCH(QString, toolTip);
     QFETCH(bool, enabled);
 
-    TFVantorel window;
+    TTestWindow window;
     QWidget *widget = control(window, QString::fromLatin1(QTest::currentDataTag()));
     QString shown;
     if (auto *label = qobject_cast<QLabel *>(widget))
@@ -390,7 +385,7 @@ void TestMainWindow::texts()
 
 void TestMainWindow::lists()
 {
-    TFVantorel window;
+    TTestWindow window;
     const auto items = [](const QComboBox *combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)
@@ -408,7 +403,6 @@ void TestMainWindow::lists()
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->count(), 0);
     }
-    QVERIFY(window.LBFileBrowser->isSortingEnabled());
     QVERIFY(!window.LBLevelList->isSortingEnabled());
     QVERIFY(!window.LBLevelList->isEnabled());
 
@@ -418,7 +412,7 @@ void TestMainWindow::lists()
 
 void TestMainWindow::looks()
 {
-    TFVantorel window;
+    TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -464,7 +458,7 @@ void TestMainWindow::tabOrder()
     QFETCH(bool, enableAll);
     QFETCH(QStringList, order);
 
-    TFVantorel window;
+    TTestWindow window;
     if (enableAll) {
         for (QWidget *widget : window.findChildren<QWidget *>())
             widget->setEnabled(true);
@@ -577,21 +571,29 @@ void TestMainWindow::dragOntoTheLevelList()
 
     TDragWindow window;
     window.acceptDrop = accept;
-    window.LBLevelList->setEnabled(true);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.LBFileBrowser->addItem(QStringLiteral("a.qlv <A>"));
+    window.LBLevelList->setEnabled(true);
     window.calls.clear();
 
-    QTest::mousePress(window.LBFileBrowser->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    // The drag runs its own event loop: the hand's moves over the level
+    // list and its release come from timers.
+    QWidget *list = window.LBLevelList->viewport();
+    QTimer::singleShot(50, list, [list] { QTest::mouseMove(list, QPoint(20, 20)); });
+    QTimer::singleShot(150, list, [list] { QTest::mouseMove(list, QPoint(25, 30)); });
+    QTimer::singleShot(300, list, [list] { QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(25, 30)); });
+    QWidget *browser = window.LBFileBrowser->viewport();
+    QTest::mousePress(browser, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(browser, QPoint(10, 12));
     QVERIFY2(window.calls.contains(QStringLiteral("LBLevelListDragOver")),
              qPrintable(window.calls.join(QLatin1Char(' '))));
     QCOMPARE(window.calls.contains(QStringLiteral("LBLevelListDragDrop")), dropped);
-    QTest::mouseRelease(window.LBFileBrowser->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
 }
 
 void TestMainWindow::authorLink()
 {
-    TFVantorel window;
+    TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     m_urls.urls.clear();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The editor's standard dialogs, modal over `parent`.
+namespace vantorel {
+
+// A question with Yes (the default) and No; Escape and the close box say No.
+bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
+
+// An error with an OK button.
+void showError(QWidget *parent, const QString &caption, const QString &text);
+
+// A text input with OK (the default) and Cancel, starting empty. Returns
+// false when cancelled.
+bool askText(QWidget *parent, const QString &caption, const QString &prompt, QString *text);
+
+} // namespace vantorel
