@@ -7,6 +7,7 @@ build="${VANTOREL_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" >/dev/null
 mkdir -p "$root/docs"
-cd "$root"
+"$root/scripts/make-demo.sh" "$root/demo" >/dev/null
+cd "$root/demo"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
     "$build/tests/window/vantorel_screenshot" "$root/docs/screenshot.png"
