@@ -20,6 +20,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initFormResources()
@@ -155,13 +157,20 @@ void TFVantorel::FormClose()
     FileNames.clear();
     LevelTitles.clear();
     // A document whose last write fails stays open, so that closing again
-    // retries it.
-    if (SettingsIni)
-        SettingsIni->Close();
-    SettingsIni.reset();
-    if (LevelListIni)
-        LevelListIni->Close();
-    LevelListIni.reset();
+    // retries it; the other one is closed all the same.
+    std::exception_ptr failure;
+    for (std::unique_ptr<TIniDocument> *doc : {&SettingsIni, &LevelListIni}) {
+        try {
+            if (*doc)
+                (*doc)->Close();
+            doc->reset();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The two side panels share the width equally; the middle panel takes the
@@ -227,6 +236,8 @@ void TFVantorel::CBSectionChange()
 
 void TFVantorel::BAddClick()
 {
+    if (!LevelListIni)
+        return;
     if (!fs::fileExists(LevelListPath(CurrentDir))
         && !askYesNo(this, AddGameModeCaption,
                      QStringLiteral("There is no level list file in this directory.\n"
@@ -411,6 +422,7 @@ void TFVantorel::openSettings()
 // lets edits of one directory reach another's file.
 void TFVantorel::switchDirectory()
 {
+    CBSection->clear();
     CBSection->setEnabled(false);
     LBLevelList->setEnabled(false);
     LBLevelList->clear();
