@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
 
 namespace vantorel {
 
@@ -11,6 +14,9 @@ namespace {
 
 // Drags carry no data of their own: the target asks the source box.
 const QString RowMimeType = QStringLiteral("application/x-vantorel-row");
+
+// How often the list scrolls while a drag rests near its edge.
+constexpr int AutoScrollIntervalMs = 50;
 
 } // namespace
 
@@ -30,6 +36,12 @@ void TDragListBox::setDropTarget(bool enabled)
 {
     setAcceptDrops(enabled);
     viewport()->setAcceptDrops(enabled);
+}
+
+int TDragListBox::dropRow(const QPoint &pos) const
+{
+    const QListWidgetItem *under = itemAt(pos);
+    return under ? row(under) + 1 : count();
 }
 
 void TDragListBox::mousePressEvent(QMouseEvent *event)
@@ -71,6 +83,14 @@ void TDragListBox::runDrag()
     auto *mime = new QMimeData;
     mime->setData(RowMimeType, QByteArray());
     drag->setMimeData(mime);
+    // The pressed row travels under the pointer.
+    if (const QListWidgetItem *dragged = currentItem()) {
+        const QRect rect = visualItemRect(dragged).intersected(viewport()->rect());
+        if (!rect.isEmpty()) {
+            drag->setPixmap(viewport()->grab(rect));
+            drag->setHotSpot(m_pressPos - rect.topLeft());
+        }
+    }
     const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     // The drop lands on a box's viewport; report the box itself.
     QObject *target = action == Qt::IgnoreAction ? nullptr : drag->target();
@@ -92,7 +112,8 @@ void TDragListBox::acceptOrRefuse(QDropEvent *event)
     if (event->mimeData()->hasFormat(RowMimeType))
         emit dragOver(event->source(), event->position().toPoint(), &accept);
     if (accept) {
-        event->setDropAction(Qt::MoveAction);
+        // A row from another box is copied; one of our own moves.
+        event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();
@@ -102,27 +123,99 @@ void TDragListBox::acceptOrRefuse(QDropEvent *event)
 void TDragListBox::dragEnterEvent(QDragEnterEvent *event)
 {
     acceptOrRefuse(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
         setState(DraggingState);
+        hoverAt(event->position().toPoint());
+    }
 }
 
 void TDragListBox::dragMoveEvent(QDragMoveEvent *event)
 {
     acceptOrRefuse(event);
-    // Scroll a long list when the pointer nears its top or bottom edge.
-    const int y = event->position().toPoint().y();
-    const int margin = autoScrollMargin();
-    if (y < margin || y > viewport()->height() - margin)
-        startAutoScroll();
+    if (event->isAccepted())
+        hoverAt(event->position().toPoint());
+    else
+        endHover();
+}
+
+void TDragListBox::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    endHover();
+    QListWidget::dragLeaveEvent(event);
 }
 
 void TDragListBox::dropEvent(QDropEvent *event)
 {
-    stopAutoScroll();
+    endHover();
     setState(NoState);
-    event->setDropAction(Qt::MoveAction);
+    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     emit dragDrop(event->source(), event->position().toPoint());
+}
+
+// Qt's own automatic scrolling of item views follows state that only the
+// view's own drag handling keeps, so the box scrolls by itself, following
+// the drag's pointer.
+void TDragListBox::hoverAt(const QPoint &pos)
+{
+    m_hovering = true;
+    m_hoverPos = pos;
+    if (edgeDirection() != 0 && !m_scrollTimer.isActive()) {
+        m_scrollSpeed = 0;
+        m_scrollTimer.start(AutoScrollIntervalMs, this);
+    }
+    viewport()->update();
+}
+
+void TDragListBox::endHover()
+{
+    m_scrollTimer.stop();
+    if (m_hovering) {
+        m_hovering = false;
+        viewport()->update();
+    }
+}
+
+// -1 near the top edge, 1 near the bottom edge, else 0.
+int TDragListBox::edgeDirection() const
+{
+    const int margin = autoScrollMargin();
+    if (m_hoverPos.y() < margin)
+        return -1;
+    if (m_hoverPos.y() >= viewport()->height() - margin)
+        return 1;
+    return 0;
+}
+
+void TDragListBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_scrollTimer.timerId()) {
+        QListWidget::timerEvent(event);
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    // Speeds up while the pointer rests, up to a page a step.
+    m_scrollSpeed = qMin(m_scrollSpeed + 1, qMax(1, bar->pageStep()));
+    bar->setValue(before + edgeDirection() * m_scrollSpeed * bar->singleStep());
+    if (bar->value() == before)
+        m_scrollTimer.stop();
+    viewport()->update();
+}
+
+// While a drag hovers, a line shows where its row would land.
+void TDragListBox::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    if (!m_hovering)
+        return;
+    const int row = dropRow(m_hoverPos);
+    const int y = row == 0 ? 0 : visualItemRect(item(row - 1)).bottom();
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = QRect(0, y, viewport()->width(), 0);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QListWidget>
 
 namespace vantorel {
@@ -22,6 +23,10 @@ public:
     void beginDrag();
     // Lets other boxes' drags (and its own) land here.
     void setDropTarget(bool enabled);
+    // Where a drop at `pos` (viewport coordinates) lands: just after the
+    // row under the pointer, or last when no row is there. The box shows
+    // this place while a drag hovers over it.
+    int dropRow(const QPoint &pos) const;
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
@@ -37,14 +42,26 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void acceptOrRefuse(QDropEvent *event);
     void runDrag();
+    void hoverAt(const QPoint &pos);
+    void endHover();
+    int edgeDirection() const;
 
     bool m_pending = false;
     QPoint m_pressPos;
+    // While an accepted drag hovers: the pointer in the viewport, and the
+    // timer that scrolls the list while the pointer rests near its edge.
+    bool m_hovering = false;
+    QPoint m_hoverPos;
+    QBasicTimer m_scrollTimer;
+    int m_scrollSpeed = 0;
 };
 
 } // namespace vantorel

@@ -300,8 +300,7 @@ void TFVantorel::LBLevelListDragOver(QObject *source, const QPoint &, bool *acce
 void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 {
     // The new row goes just after the row under the pointer, or last.
-    const QListWidgetItem *under = LBLevelList->itemAt(pos);
-    const int index = under ? LBLevelList->row(under) + 1 : LBLevelList->count();
+    const int index = LBLevelList->dropRow(pos);
     if (source == LBFileBrowser) {
         const QListWidgetItem *picked = LBFileBrowser->currentItem();
         if (!picked)
