@@ -76,7 +76,10 @@ void writeFileAtomically(const QByteArray &path,
         if (written && file.write(bytes.data(), bytes.size()) != bytes.size())
             written = false;
     });
-    if (!written) {
+    // commit() flushes the buffered rest too, but does not fail when that
+    // flush does: a short last write would replace the file with a cut-off
+    // copy. Flushing first catches it.
+    if (!written || !file.flush()) {
         file.cancelWriting();
         throw TFileError::writeError();
     }
@@ -93,16 +96,25 @@ void writeFileAtomically(const QByteArray &path,
 
 namespace {
 
+// The system reads a path up to its first NUL byte; a path holding one
+// names no file (else "a.qlv<NUL>x" would pass for "a.qlv").
+bool isSystemPath(const QByteArray &path)
+{
+    return !path.isEmpty() && !path.contains('\0');
+}
+
 struct stat statOf(const QByteArray &path, bool *ok)
 {
     struct stat st {};
-    *ok = !path.isEmpty() && ::stat(path.constData(), &st) == 0;
+    *ok = isSystemPath(path) && ::stat(path.constData(), &st) == 0;
     return st;
 }
 
 int openForReading(const QByteArray &path)
 {
     // O_NONBLOCK: a FIFO that appears under a file's name must not hang us.
+    if (!isSystemPath(path))
+        return -1;
     int fd;
     do {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -63,6 +63,7 @@ private slots:
     void unreadableFileThrows();
     void failedCreateKeepsDocument_data();
     void failedCreateKeepsDocument();
+    void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void saveKeepsLinkAndPermissions();
 };
@@ -467,14 +468,24 @@ void TestIniDocument::failedCreateKeepsDocument()
     QVERIFY(doc->isChanged());
 }
 
+// A content that fails while it is written, and one that fails only when
+// the last buffered part is flushed.
+void TestIniDocument::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::newRow("larger than the write buffer") << 5000;
+    QTest::newRow("within the write buffer") << 300;
+}
+
 void TestIniDocument::failedWriteKeepsOldFile()
 {
+    QFETCH(int, entries);
     // A file size limit makes the write fail after the file was created,
     // as a full disk does, whoever runs the test.
     const QString name = path("big.ini");
     testfiles::write(name, "[Old]\r\n001=a.qlv\r\n");
     auto doc = TIniDocument::Open(testfiles::native(name));
-    for (int i = 1; i <= 5000; ++i)
+    for (int i = 1; i <= entries; ++i)
         doc->SetValue("Old", QByteArray::number(i), "some_level_file.qlv");
     const QByteArray before = doc->toBytes();
 
