@@ -520,8 +520,10 @@ QString TFVantorel::refusedGameModeName(const QByteArray &name) const
     QByteArrayList existing;
     for (int i = 0; i < CBSection->count(); ++i)
         existing.append(rowBytes(CBSection, i));
-    const TGameModeName check = GameModeExists(name) ? TGameModeName::Exists
-                                                     : CheckGameModeName(existing, name);
+    // An empty name is told as such even beside a section named "".
+    const TGameModeName check = !name.isEmpty() && GameModeExists(name)
+        ? TGameModeName::Exists
+        : CheckGameModeName(existing, name);
     switch (check) {
     case TGameModeName::Valid:
         return {};
