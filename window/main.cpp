@@ -52,6 +52,9 @@ TFVantorel::TFVantorel(QWidget *parent)
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
     LBLevelList->setDropTarget(true);
+    // One line per row: the view need not measure every row of a large
+    // folder on each rebuild.
+    LBFileBrowser->setUniformItemSizes(true);
     connectHandlers();
 }
 
