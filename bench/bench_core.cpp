@@ -5,6 +5,7 @@
 // end gives each figure as a multiple of its floor.
 
 #include "benchdata.h"
+#include "benchmain.h"
 #include "floors.h"
 #include "summaryreporter.h"
 
@@ -17,23 +18,17 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <string>
 
-#include <unistd.h>
-
 using namespace vantorel;
+using benchmain::addPair;
+using benchmain::guarded;
 
 namespace {
 
 const QByteArray Mode = "Mode";
 
 TBenchData *data = nullptr;
-// --fixed_iterations=N runs every benchmark exactly N times, so that two
-// runs under strace differ by a known number of operations.
-int fixedIterations = 0;
 
 std::string str(const QByteArray &bytes)
 {
@@ -52,16 +47,6 @@ QByteArray levelListIn(const QByteArray &folder)
     const QByteArray dir = data->root() + '/' + folder;
     QDir().mkpath(QFile::decodeName(dir));
     return LevelListPath(dir);
-}
-
-// Runs `body`; a failure ends the benchmark with its message.
-void guarded(benchmark::State &state, const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
 }
 
 int levelListLines()
@@ -193,25 +178,6 @@ void scanLevelFilesFloor(benchmark::State &state)
     });
 }
 
-using Body = std::function<void(benchmark::State &)>;
-
-void add(const std::string &name, const Body &body)
-{
-    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name.c_str(), body);
-    b->UseRealTime()->Unit(benchmark::kMillisecond);
-    if (fixedIterations > 0)
-        b->Iterations(fixedIterations);
-}
-
-// Registers a figure and its floor, and puts the pair in the summary.
-void addPair(TSummaryReporter &summary, const std::string &name, double goal, const Body &figure,
-             const Body &floor)
-{
-    add(name, figure);
-    add(name + "/floor", floor);
-    summary.addFigure({name, name + "/floor", goal});
-}
-
 std::string sized(const char *figure, int entries)
 {
     return std::string(figure) + "/entries:" + std::to_string(entries);
@@ -246,53 +212,11 @@ void registerBenchmarks(TSummaryReporter &summary)
     }
 }
 
-int takeFixedIterations(int *argc, char **argv)
-{
-    const char flag[] = "--fixed_iterations=";
-    int iterations = 0;
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
-            iterations = std::atoi(argv[i] + sizeof flag - 1);
-        else
-            argv[kept++] = argv[i];
-    }
-    *argc = kept;
-    return iterations;
-}
-
 } // namespace
-
-// The summary goes with the console format only.
-bool consoleFormat(int argc, char **argv)
-{
-    const char flag[] = "--benchmark_format=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
-            return std::strcmp(argv[i] + sizeof flag - 1, "console") == 0;
-    }
-    return true;
-}
 
 int main(int argc, char **argv)
 {
-    fixedIterations = takeFixedIterations(&argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
     TBenchData benchData;
     data = &benchData;
-    benchmark::AddCustomContext("data_dir", str(data->root()));
-
-    TSummaryReporter summary(isatty(STDOUT_FILENO) ? TSummaryReporter::OO_ColorTabular
-                                                   : TSummaryReporter::OO_Tabular);
-    registerBenchmarks(summary);
-    if (console)
-        benchmark::RunSpecifiedBenchmarks(&summary);
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, benchData, registerBenchmarks);
 }

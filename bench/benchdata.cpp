@@ -24,6 +24,12 @@ QByteArray levelFile(int i)
     return bytes;
 }
 
+// Level file `number` of a folder: "level_00001.qlv", ...
+QByteArray numberedFileName(int number)
+{
+    return "level_" + QByteArray::number(number).rightJustified(5, '0') + ".qlv";
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -45,14 +51,14 @@ QByteArray TBenchData::root() const
     return QFile::encodeName(m_dir.path());
 }
 
-QByteArray TBenchData::gameDir()
+QByteArray TBenchData::gameDir(int files)
 {
-    const QString dir = m_dir.filePath(QStringLiteral("game"));
-    if (!m_gameDirMade) {
+    const QString dir = m_dir.filePath(QStringLiteral("game-%1").arg(files));
+    if (!m_gameDirsMade.contains(files)) {
         QDir().mkpath(dir);
-        for (int i = 1; i <= LevelFileCount; ++i)
-            writeFile(dir + '/' + QFile::decodeName(levelFileName(i)), levelFile(i));
-        m_gameDirMade = true;
+        for (int i = 1; i <= files; ++i)
+            writeFile(dir + '/' + QFile::decodeName(numberedFileName(i)), levelFile(i));
+        m_gameDirsMade.insert(files);
     }
     return QFile::encodeName(dir);
 }
@@ -84,8 +90,7 @@ QByteArray TBenchData::levelListFile()
 
 QByteArray TBenchData::levelFileName(int i)
 {
-    const int file = (i - 1) % LevelFileCount + 1;
-    return "level_" + QByteArray::number(file).rightJustified(5, '0') + ".qlv";
+    return numberedFileName((i - 1) % LevelFileCount + 1);
 }
 
 QByteArrayList TBenchData::levelRows(int count)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QSet>
 #include <QTemporaryDir>
 
 // The data the benchmarks work on, made on first use in a temporary
@@ -18,9 +19,9 @@ public:
 
     QByteArray root() const;
 
-    // A folder of LevelFileCount level files of 512 bytes with titles, and
-    // nothing else.
-    QByteArray gameDir();
+    // A folder of `files` level files of 512 bytes with titles, and nothing
+    // else; made on first use.
+    QByteArray gameDir(int files = LevelFileCount);
     // "LevelList.ini" of ModeCount game modes of EntriesPerMode entries,
     // written exactly as the core writes it, so a rewrite keeps its bytes.
     QByteArray levelListFile();
@@ -33,6 +34,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    bool m_gameDirMade = false;
+    QSet<int> m_gameDirsMade;
     QByteArray m_levelListBytes;
 };

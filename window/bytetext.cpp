@@ -15,29 +15,47 @@ constexpr char16_t Cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString fromCp1252(const QByteArray &bytes)
+QChar *appendCp1252(QChar *out, QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(char16_t(b));
     }
-    return text;
+    return out;
+}
+
+// Decodes `bytes` to `out`, which has room for bytes.size() characters
+// (neither decoding makes more); returns the end of what it wrote.
+QChar *appendDisplayText(QChar *out, QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar *end = utf8.appendToBuffer(out, bytes);
+    return utf8.hasError() ? appendCp1252(out, bytes) : end;
 }
 
 } // namespace
 
 QString displayText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromCp1252(bytes) : text;
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(appendDisplayText(text.data(), bytes) - text.constData());
+    return text;
 }
 
-QString displayEntry(const QByteArray &first, const QByteArray &second)
+// Built in one buffer: the file browser makes one for every level file on
+// every keystroke.
+QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst)
 {
-    return displayText(first) + QStringLiteral(" <") + displayText(second) + QLatin1Char('>');
+    QString text(first.size() + second.size() + 3, Qt::Uninitialized);
+    QChar *out = appendDisplayText(text.data(), first);
+    if (shownFirst)
+        *shownFirst = out - text.constData();
+    *out++ = u' ';
+    *out++ = u'<';
+    out = appendDisplayText(out, second);
+    *out++ = u'>';
+    text.truncate(out - text.constData());
+    return text;
 }
 
 QString displayLevelEntry(const QByteArray &entry)

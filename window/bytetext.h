@@ -11,8 +11,9 @@ namespace vantorel {
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 QString displayText(const QByteArray &bytes);
 
-// "first <second>", each part decoded on its own.
-QString displayEntry(const QByteArray &first, const QByteArray &second);
+// "first <second>", each part decoded on its own; `shownFirst`, when given,
+// receives the length of the first part as shown.
+QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst = nullptr);
 
 // A level entry "name <title>" shown with each part decoded on its own.
 QString displayLevelEntry(const QByteArray &entry);

@@ -38,7 +38,7 @@ QListWidgetItem *newItem(const TRow &row)
 
 } // namespace
 
-bool MatchesFilter(const QString &candidate, const QString &filter)
+bool MatchesFilter(QStringView candidate, QStringView filter)
 {
     if (candidate.isEmpty() || filter.isEmpty())
         return true;
@@ -57,11 +57,14 @@ std::vector<TRow> browserRows(const TLevelFiles &files, bool titleFirst, const Q
     for (qsizetype i = 0; i < files.names.size(); ++i) {
         const QByteArray &first = titleFirst ? files.titles.at(i) : files.names.at(i);
         const QByteArray &second = titleFirst ? files.names.at(i) : files.titles.at(i);
-        const QString shownFirst = displayText(first);
-        if (!MatchesFilter(shownFirst, filter))
+        qsizetype shownFirst = 0;
+        QString text = displayEntry(first, second, &shownFirst);
+        if (!MatchesFilter(QStringView(text).first(shownFirst), filter))
             continue;
-        rows.push_back({first + " <" + second + '>',
-                        shownFirst + QStringLiteral(" <") + displayText(second) + QLatin1Char('>')});
+        QByteArray bytes;
+        bytes.reserve(first.size() + second.size() + 3);
+        bytes.append(first).append(" <").append(second).append('>');
+        rows.push_back({std::move(bytes), std::move(text)});
     }
     sortRows(rows);
     return rows;

@@ -23,7 +23,7 @@ struct TRow
 
 // True when `filter` occurs in `candidate`, both as the user sees them,
 // with only the ASCII letters folded. An empty string on either side matches.
-bool MatchesFilter(const QString &candidate, const QString &filter);
+bool MatchesFilter(QStringView candidate, QStringView filter);
 
 // The file browser's rows: "name <title>", or "title <name>" when
 // `titleFirst`, for the files whose name (or title) matches `filter`.

@@ -54,6 +54,9 @@ TFVantorel::TFVantorel(QWidget *parent)
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
     LBLevelList->setDropTarget(true);
+    // One line per row: the view need not measure every row of a large
+    // folder on each rebuild.
+    LBFileBrowser->setUniformItemSizes(true);
     connectHandlers();
 }
 
@@ -531,8 +534,10 @@ QString TFVantorel::refusedGameModeName(const QByteArray &name) const
     QByteArrayList existing;
     for (int i = 0; i < CBSection->count(); ++i)
         existing.append(rowBytes(CBSection, i));
-    const TGameModeName check = GameModeExists(name) ? TGameModeName::Exists
-                                                     : CheckGameModeName(existing, name);
+    // An empty name is told as such even beside a section named "".
+    const TGameModeName check = !name.isEmpty() && GameModeExists(name)
+        ? TGameModeName::Exists
+        : CheckGameModeName(existing, name);
     switch (check) {
     case TGameModeName::Valid:
         return {};

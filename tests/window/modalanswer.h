@@ -3,6 +3,8 @@
 // Answers modal dialogs from a timer, so that a test never waits on one.
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -31,15 +33,22 @@ public:
     // must close it. Any further dialog is closed with its default choice
     // and counted, so that answered() tells of it.
     explicit TModalAnswer(Answer answer)
-        : m_answer(std::move(answer))
+        : TModalAnswer(QList<Answer>{std::move(answer)})
+    {
+    }
+
+    // Answers the dialogs that show up one after another, in order.
+    explicit TModalAnswer(QList<Answer> answers)
+        : m_answers(std::move(answers))
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
-            if (m_answered++ == 0)
-                m_answer(dialog);
+            const qsizetype next = m_answered++;
+            if (next < m_answers.size())
+                m_answers.at(next)(dialog);
             else
                 dismiss(dialog);
         });
@@ -71,6 +80,33 @@ public:
         };
     }
 
+    // What a text input dialog showed.
+    struct TShownInput
+    {
+        QString title;
+        QString label;
+        QString text;
+    };
+
+    // Enters `text` into a text input dialog and clicks OK, or Cancel when
+    // `ok` is false.
+    static Answer enter(const QString &text, bool ok = true, TShownInput *shown = nullptr)
+    {
+        return [text, ok, shown](QWidget *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            if (!input) {
+                dialog->close();
+                QFAIL("the modal dialog is no text input dialog");
+            }
+            if (shown)
+                *shown = {input->windowTitle(), input->labelText(), input->textValue()};
+            input->setTextValue(text);
+            auto *buttons = input->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        };
+    }
+
 private:
     static void dismiss(QWidget *dialog)
     {
@@ -82,7 +118,7 @@ private:
             dialog->close();
     }
 
-    Answer m_answer;
+    QList<Answer> m_answers;
     QTimer m_timer;
     int m_answered = 0;
 };
