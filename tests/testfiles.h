@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testfiles {
 
 inline QByteArray native(const QString &path)
@@ -41,5 +44,31 @@ inline QByteArray levelFile(const QByteArray &title, int size = 512)
     }
     return bytes;
 }
+
+// While it lives, files of this process cannot grow past `bytes`: a write
+// beyond fails as on a full disk, whoever runs the test.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+        : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        struct rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    struct rlimit m_saved {};
+    void (*m_oldHandler)(int);
+};
 
 } // namespace testfiles

@@ -489,20 +489,13 @@ void TestIniDocument::failedWriteKeepsOldFile()
         doc->SetValue("Old", QByteArray::number(i), "some_level_file.qlv");
     const QByteArray before = doc->toBytes();
 
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     QByteArray message;
     try {
+        const testfiles::TFileSizeLimit fullDisk(4096);
         doc->Flush();
     } catch (const TFileError &e) {
         message = e.what();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(message, QByteArray("Stream write error"));
     QCOMPARE(testfiles::read(name), QByteArray("[Old]\r\n001=a.qlv\r\n"));

@@ -404,15 +404,10 @@ void TestHostileFolders::failedSaveKeepsTheFile()
     TOpenWindow open(dir);
     const TFolderState before(dir);
 
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    QTest::mouseClick(open.window.BAddAll, Qt::LeftButton);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const testfiles::TFileSizeLimit fullDisk(4096);
+        QTest::mouseClick(open.window.BAddAll, Qt::LeftButton);
+    }
 
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(shown.title, QStringLiteral("Vantorel"));
