@@ -8,6 +8,7 @@
 #include "window/bytetext.h"
 #include "window/dialogs.h"
 #include "window/errorguard.h"
+#include "window/gamemodebox.h"
 #include "window/listrows.h"
 #include "window/settingspath.h"
 
@@ -257,7 +258,7 @@ void TFVantorel::BAddClick()
         return;
     }
     CreateGameMode(*LevelListIni, name);
-    selectGameMode(name);
+    addGameMode(CBSection, name);
     CBSection->setEnabled(true);
     LBLevelList->setEnabled(true);
     BRemove->setEnabled(true);
@@ -368,11 +369,7 @@ void TFVantorel::UpdateDirectoryState(bool valid)
 
 bool TFVantorel::GameModeExists(const QByteArray &name) const
 {
-    for (int i = 0; i < CBSection->count(); ++i) {
-        if (rowBytes(CBSection, i) == name)
-            return true;
-    }
-    return false;
+    return gameModes(CBSection).contains(name);
 }
 
 void TFVantorel::SaveLevelList()
@@ -436,7 +433,9 @@ void TFVantorel::switchDirectory()
     }
     RefreshFileBrowser();
     reopenLevelList();
-    fillGameModes();
+    QByteArrayList names;
+    LevelListIni->SectionNames(names);
+    setGameModes(CBSection, names);
     UpdateDirectoryState(true);
 }
 
@@ -448,33 +447,6 @@ void TFVantorel::reopenLevelList()
         LevelListIni->Close();
     LevelListIni.reset();
     LevelListIni = TIniDocument::Open(LevelListPath(CurrentDir));
-}
-
-void TFVantorel::fillGameModes()
-{
-    QByteArrayList names;
-    LevelListIni->SectionNames(names);
-    std::vector<TRow> rows;
-    rows.reserve(size_t(names.size()));
-    for (const QByteArray &name : std::as_const(names))
-        rows.push_back(plainRow(name));
-    sortRows(rows);
-    setRows(CBSection, rows);
-}
-
-// Adds a new game mode to the box at its sorted place and selects it.
-void TFVantorel::selectGameMode(const QByteArray &name)
-{
-    std::vector<TRow> rows;
-    for (int i = 0; i < CBSection->count(); ++i)
-        rows.push_back({rowBytes(CBSection, i), CBSection->itemText(i)});
-    rows.push_back(plainRow(name));
-    sortRows(rows);
-    setRows(CBSection, rows);
-    for (int i = 0; i < CBSection->count(); ++i) {
-        if (rowBytes(CBSection, i) == name)
-            CBSection->setCurrentIndex(i);
-    }
 }
 
 // Shows the selected game mode's level list. When a level file cannot be
@@ -531,27 +503,11 @@ void TFVantorel::deleteSelectedLevels()
 // comment or split over lines, cannot be kept apart in "LevelList.ini".
 QString TFVantorel::refusedGameModeName(const QByteArray &name) const
 {
-    QByteArrayList existing;
-    for (int i = 0; i < CBSection->count(); ++i)
-        existing.append(rowBytes(CBSection, i));
     // An empty name is told as such even beside a section named "".
     const TGameModeName check = !name.isEmpty() && GameModeExists(name)
         ? TGameModeName::Exists
-        : CheckGameModeName(existing, name);
-    switch (check) {
-    case TGameModeName::Valid:
-        return {};
-    case TGameModeName::Empty:
-        return QStringLiteral("A name is needed.");
-    case TGameModeName::Exists:
-        return QStringLiteral("The game mode \"") + displayText(name)
-            + QStringLiteral("\" already exists.");
-    case TGameModeName::CommentLike:
-        return QStringLiteral("A game mode name cannot begin with \";\".");
-    case TGameModeName::LineBreak:
-        return QStringLiteral("A game mode name cannot hold a line break.");
-    }
-    return {};
+        : CheckGameModeName(gameModes(CBSection), name);
+    return refusalText(check, name);
 }
 
 } // namespace vantorel

@@ -90,8 +90,6 @@ private:
     void openSettings();
     void switchDirectory();
     void reopenLevelList();
-    void fillGameModes();
-    void selectGameMode(const QByteArray &name);
     void loadLevelList();
     void addBrowserRows(bool selectedOnly);
     void deleteSelectedLevels();

@@ -1,0 +1,56 @@
+#include "window/gamemodebox.h"
+
+#include "window/bytetext.h"
+#include "window/listrows.h"
+
+#include <QComboBox>
+
+namespace vantorel {
+
+QByteArrayList gameModes(const QComboBox *box)
+{
+    QByteArrayList names;
+    names.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        names.append(rowBytes(box, i));
+    return names;
+}
+
+void setGameModes(QComboBox *box, const QByteArrayList &names)
+{
+    std::vector<TRow> rows;
+    rows.reserve(size_t(names.size()));
+    for (const QByteArray &name : names)
+        rows.push_back(plainRow(name));
+    sortRows(rows);
+    setRows(box, rows);
+}
+
+void addGameMode(QComboBox *box, const QByteArray &name)
+{
+    setGameModes(box, gameModes(box) << name);
+    for (int i = 0; i < box->count(); ++i) {
+        if (rowBytes(box, i) == name)
+            box->setCurrentIndex(i);
+    }
+}
+
+QString refusalText(TGameModeName check, const QByteArray &name)
+{
+    switch (check) {
+    case TGameModeName::Valid:
+        return {};
+    case TGameModeName::Empty:
+        return QStringLiteral("A name is needed.");
+    case TGameModeName::Exists:
+        return QStringLiteral("The game mode \"") + displayText(name)
+            + QStringLiteral("\" already exists.");
+    case TGameModeName::CommentLike:
+        return QStringLiteral("A game mode name cannot begin with \";\".");
+    case TGameModeName::LineBreak:
+        return QStringLiteral("A game mode name cannot hold a line break.");
+    }
+    return {};
+}
+
+} // namespace vantorel
