@@ -60,6 +60,11 @@ QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
     return name;
 }
 
+bool CanHoldLevelList(const QByteArray &mode)
+{
+    return !mode.isEmpty() && !mode.startsWith(';');
+}
+
 void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows)
 {

@@ -22,6 +22,10 @@ QByteArray LevelListPath(const QByteArray &dir);
 // for browser entries that begin with the title.
 QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst);
 
+// Whether the file can address a level list of the game mode `mode`: a
+// section named "" (or like a comment) is never found by name.
+bool CanHoldLevelList(const QByteArray &mode);
+
 // Appends the level entries of `mode` to `rows`, one by one, skipping
 // levels whose file is missing (or whose name is no plain file name of
 // `dir`). Throws TFileError when a level file cannot be read; `rows` then

@@ -468,7 +468,7 @@ void TFVantorel::loadLevelList()
     }
     for (const QByteArray &entry : std::as_const(entries))
         appendRow(LBLevelList, levelEntryRow(entry));
-    LBLevelList->setEnabled(true);
+    LBLevelList->setEnabled(CanHoldLevelList(selectedGameMode()));
 }
 
 void TFVantorel::addBrowserRows(bool selectedOnly)

@@ -249,6 +249,11 @@ void TestDirectory::controlStates_data()
     QTest::newRow("with game modes")
         << QByteArray("[CTF]\r\n001=a.qlv\r\n002=gone.qlv\r\n003=b.qlv\r\n") << false
         << QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <A>|b.qlv <>] BAdd on BRemove on");
+    // A section named "" can be listed but holds no list the file can
+    // address: edits to it would be lost, so its list stays disabled.
+    QTest::newRow("game mode with an empty name")
+        << QByteArray("[]\r\n001=a.qlv\r\n") << false
+        << QStringLiteral("CBSection on [*] LBLevelList off [] BAdd on BRemove on");
 }
 
 void TestDirectory::controlStates()
@@ -359,7 +364,7 @@ void TestDirectory::addGameMode_data()
         << QStringLiteral("CBSection on [CTF|Zone|\u00C9t\u00E9*|\u00E9t\u00E9] LBLevelList on [] BAdd on BRemove on");
     QTest::newRow("empty, beside a game mode without a name")
         << QByteArray("[]\r\n001=a.qlv\r\n") << QString() << QStringLiteral("A name is needed.")
-        << QStringLiteral("CBSection on [*] LBLevelList on [] BAdd on BRemove on");
+        << QStringLiteral("CBSection on [*] LBLevelList off [] BAdd on BRemove on");
 }
 
 void TestDirectory::addGameMode()
