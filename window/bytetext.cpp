@@ -58,14 +58,6 @@ QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *sho
     return text;
 }
 
-QString displayLevelEntry(const QByteArray &entry)
-{
-    const qsizetype lt = entry.indexOf('<');
-    if (lt >= 1 && entry.at(lt - 1) == ' ' && entry.endsWith('>'))
-        return displayEntry(entry.left(lt - 1), entry.mid(lt + 1).chopped(1));
-    return displayText(entry);
-}
-
 QByteArray typedBytes(const QString &text)
 {
     return text.toUtf8();

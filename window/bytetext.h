@@ -15,9 +15,6 @@ QString displayText(const QByteArray &bytes);
 // receives the length of the first part as shown.
 QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst = nullptr);
 
-// A level entry "name <title>" shown with each part decoded on its own.
-QString displayLevelEntry(const QByteArray &entry);
-
 // What the user typed (filter, game-mode name, directory) as bytes.
 QByteArray typedBytes(const QString &text);
 

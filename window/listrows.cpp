@@ -1,6 +1,7 @@
 #include "window/listrows.h"
 
 #include "levelfiles/levelfiles.h"
+#include "storage/levellist.h"
 #include "window/bytetext.h"
 
 #include <QComboBox>
@@ -92,7 +93,13 @@ void sortRows(std::vector<TRow> &rows)
 
 TRow levelEntryRow(const QByteArray &entry)
 {
-    return {entry, displayLevelEntry(entry)};
+    // The title follows the file name after " <"; each part is decoded on
+    // its own.
+    const QByteArray name = ExtractLevelFileName(entry, false);
+    const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
+    if (rest.startsWith(" <") && rest.endsWith('>'))
+        return {entry, displayEntry(name, rest.sliced(2).chopped(1))};
+    return {entry, displayText(entry)};
 }
 
 TRow plainRow(const QByteArray &bytes)
