@@ -151,6 +151,11 @@ std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
     return doc;
 }
 
+bool TIniDocument::IsMatchableName(QByteArrayView name)
+{
+    return isMatchable(name);
+}
+
 QByteArrayView TIniDocument::view(const Section &section, Span span)
 {
     return QByteArrayView(section.text.constData() + span.offset, span.size);

@@ -28,6 +28,10 @@ public:
     // Throws TFileError when the file exists but cannot be read.
     static std::unique_ptr<TIniDocument> Open(const QByteArray &fileName);
 
+    // Whether lookups can ever find a section or entry of this name: an
+    // empty name or one that is a comment matches nothing.
+    static bool IsMatchableName(QByteArrayView name);
+
     QByteArray fileName() const { return m_fileName; }
     bool isChanged() const { return m_changed; }
 

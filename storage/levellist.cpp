@@ -62,7 +62,7 @@ QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
 
 bool CanHoldLevelList(const QByteArray &mode)
 {
-    return !mode.isEmpty() && !mode.startsWith(';');
+    return TIniDocument::IsMatchableName(mode);
 }
 
 void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
