@@ -38,6 +38,34 @@ void checkLookupsAgree(const TIniDocument &doc)
     }
 }
 
+// Edits on what was read, with names and values taken from the input:
+// the document then writes exactly what it holds, and holds what a fresh
+// reader of the file sees.
+void editAndCheck(TIniDocument &doc, const QByteArray &text)
+{
+    QByteArrayList sections;
+    doc.SectionNames(sections);
+    for (qsizetype i = 0; i < sections.size() && i < 3; ++i) {
+        QByteArrayList names;
+        doc.EntryNames(sections[i], names);
+        if (!names.isEmpty())
+            doc.SetValue(sections[i], names.first(), {});
+        if (names.size() > 1)
+            doc.SetValue(sections[i], names.last(), text);
+        doc.SetValue(sections[i], "added", "v");
+    }
+    if (sections.size() > 3)
+        doc.RemoveSection(sections[3]);
+    doc.SetValue(text, "001", "x.qlv");
+    doc.SetValue("New", text, "y.qlv");
+
+    const QByteArray bytes = doc.toBytes();
+    doc.Flush();
+    FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
+    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
+    checkLookupsAgree(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -69,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     doc->Flush();
     FUZZ_CHECK(fuzzRead(path) == settled);
     FUZZ_CHECK(doc->toBytes() == settled);
+
+    editAndCheck(*doc, QByteArray(reinterpret_cast<const char *>(data), qsizetype(qMin<size_t>(size, 12))));
     return 0;
 }
