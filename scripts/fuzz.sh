@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
 # sanitizers), replays the seed corpus as a regression, then fuzzes each
-# target for a bounded time. Usage: fuzz.sh [seconds per target]
+# target.
+# Usage: fuzz.sh                    a fixed number of runs from a fixed seed,
+#                                   the same on every machine (the test suite)
+#        fuzz.sh --explore SECONDS  a random seed for that long per target,
+#                                   to look for new faults
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_FUZZ_BUILD_DIR:-${VANTOREL_BUILD_DIR:-$root/build}-fuzz}"
-seconds="${1:-30}"
+if [ "${1:-}" = --explore ]; then
+    limit=(-max_total_time="${2:?seconds}")
+    what="for ${2}s from a random seed"
+else
+    limit=(-runs="${VANTOREL_FUZZ_RUNS:-60000}" -seed=1)
+    what="for ${VANTOREL_FUZZ_RUNS:-60000} runs from a fixed seed"
+fi
 
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -25,8 +35,8 @@ for name in inidocument leveltitle; do
     "$target" "$seeds"/* >/dev/null 2>&1 || "$target" "$seeds"/*
     work="$(mktemp -d)"
     trap 'rm -rf "$work"' EXIT
-    echo "fuzz_$name: fuzzing for ${seconds}s"
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" "$seeds" >"$work.log" 2>&1 \
+    echo "fuzz_$name: fuzzing $what"
+    "$target" "${limit[@]}" -print_final_stats=0 "$work" "$seeds" >"$work.log" 2>&1 \
         || { tail -n 60 "$work.log"; exit 1; }
     grep -E '^#[0-9]+ *DONE' "$work.log" || tail -n 2 "$work.log"
     rm -rf "$work" "$work.log"

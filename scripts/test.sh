@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite:
-# the sanitizer build of every test, the fuzz targets for a bounded time,
+# the sanitizer build of every test, the fuzz targets for a fixed number of
+# runs,
 # then every test of the normal build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,7 +18,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)"
 
 echo "== Fuzzing"
-"$root/scripts/fuzz.sh" "${VANTOREL_FUZZ_SECONDS:-30}"
+"$root/scripts/fuzz.sh"
 
 echo "== Tests"
 "$root/scripts/build.sh"

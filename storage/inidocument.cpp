@@ -389,6 +389,10 @@ void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &nam
         compact(section);
     if (i >= 0) {
         Entry &entry = section.entries[size_t(i)];
+        // A name read from "[k=" and a value ending in ']' make a line that
+        // reads as a section header.
+        if (name.startsWith('[') && value.endsWith(']'))
+            m_reparseAfterFlush = true;
         section.deadBytes += entry.value.size;
         entry.value = appendText(section, value);
         return;
