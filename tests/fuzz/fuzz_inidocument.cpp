@@ -66,6 +66,29 @@ void editAndCheck(TIniDocument &doc, const QByteArray &text)
     checkLookupsAgree(doc);
 }
 
+// Lines given whole, as adding a game mode does: the document's own lines
+// read as its written bytes do; with a header made from the input and the
+// input's own lines after them, the write again equals a fresh read.
+void setLinesAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArray &text)
+{
+    const QByteArray written = doc.toBytes();
+    const QByteArray copy = fuzzScratchDir() + "/copy.ini";
+    fuzzWrite(copy, reinterpret_cast<const uint8_t *>(written.constData()), size_t(written.size()));
+    QByteArrayList lines;
+    doc.GetLines(lines);
+    doc.SetLines(lines);
+    FUZZ_CHECK(doc.toBytes() == TIniDocument::Open(copy)->toBytes());
+
+    lines.append('[' + text + ']');
+    lines.append(input.split('\n'));
+    doc.SetLines(lines);
+    const QByteArray bytes = doc.toBytes();
+    doc.Flush();
+    FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
+    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
+    checkLookupsAgree(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -98,6 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(fuzzRead(path) == settled);
     FUZZ_CHECK(doc->toBytes() == settled);
 
-    editAndCheck(*doc, QByteArray(reinterpret_cast<const char *>(data), qsizetype(qMin<size_t>(size, 12))));
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray text = input.left(12);
+    editAndCheck(*doc, text);
+    setLinesAndCheck(*doc, input, text);
     return 0;
 }
