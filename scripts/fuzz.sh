@@ -28,6 +28,8 @@ fi
 cmake --build "$build" --parallel "$(nproc)" --target fuzz_inidocument fuzz_leveltitle
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Qt seeds its hashes at random; a fixed seed keeps the fixed runs the same.
+export QT_HASH_SEED=0
 for name in inidocument leveltitle; do
     target="$build/tests/fuzz/fuzz_$name"
     seeds="$root/tests/fuzz/corpus/$name"
