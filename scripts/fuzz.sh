@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
 # sanitizers), replays the seed corpus as a regression, then fuzzes each
 # target.
-# Usage: fuzz.sh                    a fixed number of runs from a fixed seed,
-#                                   the same on every machine (the test suite)
+# Usage: fuzz.sh                    a fixed number of runs from a fixed seed
+#                                   (the test suite)
 #        fuzz.sh --explore SECONDS  a random seed for that long per target,
 #                                   to look for new faults
 set -euo pipefail
@@ -28,7 +28,7 @@ fi
 cmake --build "$build" --parallel "$(nproc)" --target fuzz_inidocument fuzz_leveltitle
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Qt seeds its hashes at random; a fixed seed keeps the fixed runs the same.
+# Qt seeds its hashes at random; a fixed seed keeps runs closer to alike.
 export QT_HASH_SEED=0
 for name in inidocument leveltitle; do
     target="$build/tests/fuzz/fuzz_$name"
