@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +54,7 @@ private slots:
     void sortIgnoresCaseWithAFixedTieBreak();
     void rowsKeepTheirBytes();
     void emptyFolder();
+    void longRowsCanBeScrolledIntoView();
     void dragStartsAfterFivePixels_data();
     void dragStartsAfterFivePixels();
 };
@@ -193,6 +195,29 @@ void TestFileBrowser::rowsKeepTheirBytes()
     QTest::mouseClick(window.BAddSel, Qt::LeftButton);
     QCOMPARE(game.levelListBytes(), QByteArray("[CTF]\r\n001=\xE9t\xE9.qlv\r\n"));
     QCOMPARE(shownRows(window.LBLevelList), QStringList{QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC\u20AC>")});
+}
+
+// A row wider than the box shows whole once the box is scrolled to its
+// right end, wherever it sorts: rows of one size must not mean the size of
+// the first.
+void TestFileBrowser::longRowsCanBeScrolledIntoView()
+{
+    TGameFolder game;
+    for (int i = 0; i < 30; ++i)
+        game.addLevel("a" + QByteArray::number(i + 10) + ".qlv", "A");
+    game.addLevel("b.qlv", "The Fortress of the Seven Winds and the Long Road Home");
+    TSettingsFile settings;
+    TFVantorel window;
+    QVERIFY(startIn(window, game.path(), settings));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QListWidget *list = window.LBFileBrowser;
+    const QListWidgetItem *longRow = list->item(30);
+    const int textWidth = list->fontMetrics().horizontalAdvance(longRow->text());
+    const int rowWidth = list->visualItemRect(longRow).width();
+    QVERIFY(rowWidth >= textWidth);
+    QVERIFY(rowWidth <= list->viewport()->width() + list->horizontalScrollBar()->maximum());
 }
 
 void TestFileBrowser::emptyFolder()
