@@ -2,6 +2,7 @@
 // reports, what it writes and what it reads back must agree.
 
 #include "storage/inidocument.h"
+#include "storage/levellist.h"
 
 #include "fuzzfile.h"
 
@@ -89,6 +90,18 @@ void setLinesAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArr
     checkLookupsAgree(doc);
 }
 
+// A level list saved as the editor saves one: a game mode read from the
+// file, or one named by the input, gets rows made of the input's lines.
+void saveLevelListAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArray &text)
+{
+    QByteArrayList sections;
+    doc.SectionNames(sections);
+    const QByteArray mode = sections.isEmpty() ? text : sections.constLast();
+    vantorel::SaveLevelList(doc, mode, input.split('\n'));
+    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
+    checkLookupsAgree(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -125,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = input.left(12);
     editAndCheck(*doc, text);
     setLinesAndCheck(*doc, input, text);
+    saveLevelListAndCheck(*doc, input, text);
     return 0;
 }
