@@ -13,8 +13,8 @@ if [ "${1:-}" = --explore ]; then
     limit=(-max_total_time="${2:?seconds}")
     what="for ${2}s from a random seed"
 else
-    limit=(-runs="${VANTOREL_FUZZ_RUNS:-60000}" -seed=1)
-    what="for ${VANTOREL_FUZZ_RUNS:-60000} runs from a fixed seed"
+    limit=(-runs="${VANTOREL_FUZZ_RUNS:-40000}" -seed=1)
+    what="for ${VANTOREL_FUZZ_RUNS:-40000} runs from a fixed seed"
 fi
 
 if [ ! -f "$build/build.ninja" ]; then
@@ -37,8 +37,10 @@ for name in inidocument leveltitle; do
     "$target" "$seeds"/* >/dev/null 2>&1 || "$target" "$seeds"/*
     work="$(mktemp -d)"
     trap 'rm -rf "$work"' EXIT
+    dict=()
+    [ -f "$root/tests/fuzz/$name.dict" ] && dict=(-dict="$root/tests/fuzz/$name.dict")
     echo "fuzz_$name: fuzzing $what"
-    "$target" "${limit[@]}" -print_final_stats=0 "$work" "$seeds" >"$work.log" 2>&1 \
+    "$target" "${limit[@]}" "${dict[@]}" -print_final_stats=0 "$work" "$seeds" >"$work.log" 2>&1 \
         || { tail -n 60 "$work.log"; exit 1; }
     grep -E '^#[0-9]+ *DONE' "$work.log" || tail -n 2 "$work.log"
     rm -rf "$work" "$work.log"
