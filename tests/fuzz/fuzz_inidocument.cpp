@@ -39,6 +39,22 @@ void checkLookupsAgree(const TIniDocument &doc)
     }
 }
 
+// The document holds what a fresh reader of its file sees.
+void checkHoldsTheFile(const TIniDocument &doc)
+{
+    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
+    checkLookupsAgree(doc);
+}
+
+// Flush writes exactly the bytes the document holds, and then holds the file.
+void flushAndCheck(TIniDocument &doc)
+{
+    const QByteArray bytes = doc.toBytes();
+    doc.Flush();
+    FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
+    checkHoldsTheFile(doc);
+}
+
 // Edits on what was read, with names and values taken from the input:
 // the document then writes exactly what it holds, and holds what a fresh
 // reader of the file sees.
@@ -59,12 +75,7 @@ void editAndCheck(TIniDocument &doc, const QByteArray &text)
         doc.RemoveSection(sections[3]);
     doc.SetValue(text, "001", "x.qlv");
     doc.SetValue("New", text, "y.qlv");
-
-    const QByteArray bytes = doc.toBytes();
-    doc.Flush();
-    FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
-    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
-    checkLookupsAgree(doc);
+    flushAndCheck(doc);
 }
 
 // Lines given whole, as adding a game mode does: the document's own lines
@@ -83,11 +94,7 @@ void setLinesAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArr
     lines.append('[' + text + ']');
     lines.append(input.split('\n'));
     doc.SetLines(lines);
-    const QByteArray bytes = doc.toBytes();
-    doc.Flush();
-    FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
-    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
-    checkLookupsAgree(doc);
+    flushAndCheck(doc);
 }
 
 // A level list saved as the editor saves one: a game mode read from the
@@ -98,8 +105,7 @@ void saveLevelListAndCheck(TIniDocument &doc, const QByteArray &input, const QBy
     doc.SectionNames(sections);
     const QByteArray mode = sections.isEmpty() ? text : sections.constLast();
     vantorel::SaveLevelList(doc, mode, input.split('\n'));
-    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
-    checkLookupsAgree(doc);
+    checkHoldsTheFile(doc);
 }
 
 } // namespace
@@ -120,13 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = doc->toBytes();
     FUZZ_CHECK(lines == nonEmptyLines(bytes));
 
-    // Flush writes exactly those bytes, and then holds what a fresh reader
-    // of the file sees.
-    doc->Flush();
-    FUZZ_CHECK(fuzzRead(path) == bytes);
+    flushAndCheck(*doc);
     const QByteArray settled = doc->toBytes();
-    FUZZ_CHECK(TIniDocument::Open(path)->toBytes() == settled);
-    checkLookupsAgree(*doc);
 
     // Writing again reaches a fixed point: only a section named like a
     // comment changes shape, once.
