@@ -69,10 +69,15 @@ bool readsBackAsText(QByteArrayView text)
 
 bool readsBackAsEntryName(QByteArrayView name)
 {
-    // "a=b" would split at its '='; ";c=v" reads as a comment; "[x=y]" as
-    // a section header.
-    return readsBackAsText(name) && !isComment(name) && !name.startsWith('[')
-        && !name.contains('=');
+    // "a=b" would split at its '='; ";c=v" reads as a comment.
+    return readsBackAsText(name) && !isComment(name) && !name.contains('=');
+}
+
+// Whether the line of a name that reads back and a non-empty value reads
+// back as that entry: "[x=y]" reads as a section header.
+bool readsBackAsEntryLine(QByteArrayView name, QByteArrayView value)
+{
+    return readsBackAsText(value) && !(name.startsWith('[') && value.endsWith(']'));
 }
 
 bool readsBackAsSectionName(QByteArrayView name)
@@ -381,7 +386,7 @@ void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &nam
         appendSection(sectionName, {}, 0);
         s = qsizetype(m_sections.size() - 1);
     }
-    if (!readsBackAsText(value))
+    if (!readsBackAsEntryLine(name, value))
         m_reparseAfterFlush = true;
     Section &section = m_sections[size_t(s)];
     const qsizetype i = entryIndexOf(section, name);
@@ -389,10 +394,6 @@ void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &nam
         compact(section);
     if (i >= 0) {
         Entry &entry = section.entries[size_t(i)];
-        // A name read from "[k=" and a value ending in ']' make a line that
-        // reads as a section header.
-        if (name.startsWith('[') && value.endsWith(']'))
-            m_reparseAfterFlush = true;
         section.deadBytes += entry.value.size;
         entry.value = appendText(section, value);
         return;
@@ -426,7 +427,7 @@ bool TIniDocument::fastSetValues(const QByteArray &sectionName, const QList<Name
         // An empty value removes nothing (the names differ) and makes no
         // section.
         if (!value.value.isEmpty()) {
-            if (!readsBackAsText(value.value))
+            if (!readsBackAsEntryLine(value.name, value.value))
                 return false;
             size += value.name.size() + value.value.size() + 3;
         }

@@ -359,6 +359,8 @@ void TestIniDocument::flushHoldsWhatAFreshOpenReads_data()
         << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", ";c", "v"};
     QTest::newRow("entry name and value that read as a header")
         << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "[T", "x]"};
+    QTest::newRow("entry name starting with a bracket")
+        << QByteArray("[S]\r\n") << none << QByteArray() << QByteArrayList{"S", "[T", "x"};
     QTest::newRow("value ending in a bracket for a name read with one in front")
         << QByteArray("[S]\r\n[k=\r\n") << none << QByteArray() << QByteArrayList{"S", "[k", "x]"};
     QTest::newRow("space starting an entry name")
