@@ -1,3 +1,5 @@
+#include "commandline.h"
+#include "storage/filesystem.h"
 #include "window/main.h"
 
 #include <QApplication>
@@ -17,14 +19,30 @@ QIcon programIcon()
 
 int main(int argc, char *argv[])
 {
+    using vantorel::TCommandLine;
+    QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
+
+    // --help, --version and a wrong line answer before the application
+    // object exists, so they need no display. A line with options unknown
+    // here may hold Qt's own (-platform, -style, ...): QApplication takes
+    // those out, and the line is read again below.
+    const TCommandLine early(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
+    if (early.request() != TCommandLine::Request::Run && !early.hasUnknownOptions())
+        return early.report();
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vantorel"));
+    const TCommandLine commandLine(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
+    if (commandLine.request() != TCommandLine::Request::Run)
+        return commandLine.report();
+
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
     QApplication::setWindowIcon(programIcon());
 
     vantorel::TFVantorel window;
     window.show();
+    if (!commandLine.directory().isNull())
+        window.openDirectory(commandLine.directory());
     return app.exec();
 }

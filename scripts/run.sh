@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the editor.
+# Installs what the editor needs, builds it alone, and starts it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+VANTOREL_BUILD_TARGETS=vantorel "$root/scripts/build.sh"
 
 # The editor starts in the directory it remembers beside itself, or else in
 # the current one: on a first run that is a demo game folder.

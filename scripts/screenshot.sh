@@ -4,8 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_BUILD_DIR:-$root/build}"
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" >/dev/null
+"$root/scripts/setup.sh" --test
+VANTOREL_BUILD_TARGETS=vantorel_screenshot "$root/scripts/build.sh" >/dev/null
 mkdir -p "$root/docs"
 "$root/scripts/make-demo.sh" "$root/demo" >/dev/null
 cd "$root/demo"

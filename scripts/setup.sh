@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vantorel needs to build, run and test.
-# Quick and silent when everything is already there.
+# Installs the Debian packages Vantorel needs: to build and run the editor,
+# or with --test also to run the test suite, the benchmarks and the
+# packaging checks. Quick and silent when everything is already there.
+# Usage: setup.sh [--test]
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-qpa-plugins libgl-dev
-    libbenchmark-dev strace
-    xvfb xauth
-    desktop-file-utils fonts-dejavu-core fontconfig
-    clang libclang-rt-14-dev
+    fonts-dejavu-core fontconfig
 )
+if [ "${1:-}" = --test ]; then
+    packages+=(
+        libbenchmark-dev strace
+        xvfb xauth
+        desktop-file-utils
+        clang libclang-rt-14-dev
+        appstream dpkg-dev file lintian libxml2-utils
+    )
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_BUILD_DIR:-$root/build}"
 asan="${VANTOREL_ASAN_BUILD_DIR:-$build-asan}"
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --test
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Address and undefined-behaviour sanitizer build"

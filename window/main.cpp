@@ -68,6 +68,15 @@ void TFVantorel::setSettingsPath(const QString &path)
     m_settingsPath = path;
 }
 
+void TFVantorel::openDirectory(const QByteArray &dir)
+{
+    // What DEFerroxDirAcceptDirectory does, keeping the bytes of the path.
+    runHandler([&] {
+        setDirectoryText(dir);
+        DEFerroxDirEditingDone();
+    });
+}
+
 void TFVantorel::connectHandlers()
 {
     connect(DEFerroxDir, &TDirectoryEdit::editingDone, this, guarded(&TFVantorel::DEFerroxDirEditingDone));

@@ -31,6 +31,10 @@ public:
     // before the window is first shown.
     void setSettingsPath(const QString &path);
 
+    // Opens the game directory `dir` (its exact bytes) as if the user had
+    // picked it in the folder dialog. Call once the window is shown.
+    void openDirectory(const QByteArray &dir);
+
 protected:
     // Event handlers, named after the control and the event. Virtual so that
     // tests can make one fail.

@@ -22,16 +22,24 @@ QString settingsFilePath(const TSettingsPlaces &places)
 {
     const auto isWritable = places.isWritable ? places.isWritable : writableByFileInfo;
     const QString beside = QDir(places.executableDir).filePath(SettingsFileName);
-    if (QFileInfo::exists(beside) ? isWritable(beside) : isWritable(places.executableDir))
+    const bool keepBeside = QFileInfo::exists(beside) ? isWritable(beside)
+                                                      : !places.installed && isWritable(places.executableDir);
+    if (keepBeside)
         return beside;
     QDir().mkpath(places.configDir);
     return QDir(places.configDir).filePath(SettingsFileName);
 }
 
+bool isInstalledProgram(const QString &executableDir)
+{
+    return QFileInfo::exists(QDir(executableDir).filePath(QStringLiteral(VANTOREL_INSTALL_MARKER)));
+}
+
 TSettingsPlaces systemSettingsPlaces()
 {
-    return {QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), {}};
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    return {executableDir, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), {},
+            isInstalledProgram(executableDir)};
 }
 
 } // namespace vantorel

@@ -6,20 +6,27 @@
 
 namespace vantorel {
 
-// Where the settings file "vantorel.ini" lives. Beside the executable wins
-// (portable use) when a writable one is there, or when that folder can be
-// written; a program installed where the user cannot write keeps it in the
-// user's configuration folder instead, so the editor still remembers.
+// Where the settings file "vantorel.ini" lives. A writable one beside the
+// executable always wins (portable use, or put there by hand). Otherwise a
+// program as built keeps it beside itself when that folder can be written;
+// an installed program, and one whose folder cannot be written, keep it in
+// the user's configuration folder, so an installation is never written to.
 struct TSettingsPlaces
 {
     QString executableDir;
     QString configDir;
     std::function<bool(const QString &path)> isWritable; // default: QFileInfo
+    bool installed = false;
 };
 
 QString settingsFilePath(const TSettingsPlaces &places);
 
-// The places of this installation: the executable's folder and
+// Whether the executable in `executableDir` was installed (cmake --install
+// or the package): the installation puts a marker at a fixed place beside
+// the program's data, which a build folder or a portable copy lacks.
+bool isInstalledProgram(const QString &executableDir);
+
+// The places of this program: the executable's folder and
 // QStandardPaths::AppConfigLocation.
 TSettingsPlaces systemSettingsPlaces();
 

@@ -186,6 +186,9 @@ void TestDirectory::applyDirectory_data()
     QTest::newRow("folder dialog OK") << UserStep(pickDirectory) << true;
     QTest::newRow("Enter, missing folder") << enter << false;
     QTest::newRow("focus leaves, missing folder") << tab << false;
+    const UserStep commandLine = [](TFVantorel &w, const QString &dir) { w.openDirectory(QFile::encodeName(dir)); };
+    QTest::newRow("command line") << commandLine << true;
+    QTest::newRow("command line, missing folder") << commandLine << false;
 }
 
 void TestDirectory::applyDirectory()
