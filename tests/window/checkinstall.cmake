@@ -1,18 +1,37 @@
-# Installs the build into a fresh prefix and checks that a Linux desktop
-# finds the program there: the binary, the .desktop file and the icons.
-#   cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -P checkinstall.cmake
+# Installs the build into a fresh prefix, as the README says, and checks
+# that a Linux desktop finds the program there: the stripped binary, the
+# .desktop file, the icons, the metainfo and the manual page; and that the
+# program will know it is installed.
+#   cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -DAPPSTREAM_ID=<id>
+#         -DMARKER=<the program's marker path, relative to bin/> -P checkinstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(file bin/vantorel share/applications/vantorel.desktop)
+foreach(file bin/vantorel share/applications/vantorel.desktop share/icons/hicolor/scalable/apps/vantorel.svg
+             share/metainfo/${APPSTREAM_ID}.metainfo.xml share/man/man1/vantorel.1.gz "bin/${MARKER}")
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
+
+execute_process(COMMAND file --brief "${PREFIX}/bin/vantorel" OUTPUT_VARIABLE said)
+if(NOT said MATCHES ", stripped")
+    message(FATAL_ERROR "bin/vantorel: ${said}")
+endif()
+execute_process(COMMAND xmllint --noout "${PREFIX}/share/icons/hicolor/scalable/apps/vantorel.svg"
+                RESULT_VARIABLE failed ERROR_VARIABLE said)
+if(failed)
+    message(FATAL_ERROR "vantorel.svg: ${said}")
+endif()
+execute_process(COMMAND man --warnings -l "${PREFIX}/share/man/man1/vantorel.1.gz"
+                RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE said)
+if(failed OR said)
+    message(FATAL_ERROR "vantorel.1: ${said}")
+endif()
 
 execute_process(COMMAND desktop-file-validate "${PREFIX}/share/applications/vantorel.desktop"
                 RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)

@@ -342,7 +342,7 @@ void TestMainWindow::texts_data()
     row("LTitle", "Vantorel");
     row("LDescription", "Quellix level list editor");
     row("LAuthor", "by");
-    row("LVersion", "Version 2.0.2");
+    row("LVersion", "Version " VANTOREL_VERSION); // the CMake project's
     row("LTarvo", "Tarvo");
     row("LFerroxDir", "Ferrox2 installation directory:");
     row("DEFerroxDir", "");
