@@ -16,7 +16,7 @@ if [ "${1:-}" = --test ]; then
         xvfb xauth
         desktop-file-utils
         clang libclang-rt-14-dev
-        appstream dpkg-dev file lintian libxml2-utils
+        appstream dpkg-dev file lintian libxml2-utils man-db
     )
 fi
 
