@@ -32,6 +32,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/app/changelog.gz
                    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/app
                    DEPENDS ${CMAKE_BINARY_DIR}/app/changelog)
 add_custom_target(vantorel_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/app/changelog.gz)
+add_dependencies(vantorel vantorel_changelog)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/app/changelog.gz
         DESTINATION ${VANTOREL_DOC_DIR})
 
