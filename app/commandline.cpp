@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace vantorel {
 
@@ -21,11 +22,8 @@ QStringList losslessStrings(const QByteArrayList &arguments)
     return strings;
 }
 
-} // namespace
-
-TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &currentDir)
+void setUp(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Vantorel edits LevelList.ini, the level list file of the game Ferrox2."));
     parser.addHelpOption();
@@ -34,6 +32,14 @@ TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &cu
         QStringLiteral("folder"),
         QStringLiteral("The Ferrox2 installation directory to open, as if chosen in the folder dialog."),
         QStringLiteral("[folder]"));
+}
+
+} // namespace
+
+TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &currentDir)
+{
+    QCommandLineParser parser;
+    setUp(parser);
 
     const QString program = arguments.isEmpty()
         ? QStringLiteral("vantorel")
@@ -45,9 +51,11 @@ TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &cu
                         .arg(program, parser.errorText());
         return;
     }
-    // --help-all, which addHelpOption() brings, prints the same help: the
-    // parser offers no public text of Qt's own options.
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        m_request = Request::ShowHelpAll;
+        return;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
         m_request = Request::ShowHelp;
         // Qt names the program by its whole path, or without an application
         // object by "<executable_name>": the usage line names it as the
@@ -74,6 +82,14 @@ TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &cu
     }
     if (!folders.isEmpty())
         m_directory = absoluteDirectory(folders.first().toLatin1(), currentDir);
+}
+
+void TCommandLine::showHelpAll()
+{
+    QCommandLineParser parser;
+    setUp(parser);
+    parser.process(QCoreApplication::arguments());
+    std::exit(0); // not reached: process() ends the program after the help
 }
 
 int TCommandLine::report() const

@@ -12,7 +12,7 @@ namespace vantorel {
 class TCommandLine
 {
 public:
-    enum class Request { Run, ShowHelp, ShowVersion, Fail };
+    enum class Request { Run, ShowHelp, ShowHelpAll, ShowVersion, Fail };
 
     // `arguments` is argv, the program's own name first; `currentDir` is
     // the folder a relative game folder is taken from.
@@ -31,6 +31,11 @@ public:
     // Prints message() where it belongs; returns the exit code: 0, or 1 on
     // failure.
     int report() const;
+
+    // For ShowHelpAll: prints the help with Qt's own options and ends the
+    // program. Only QCommandLineParser::process() lists those, and only once
+    // the application object exists.
+    [[noreturn]] static void showHelpAll();
 
     static QByteArrayList arguments(int argc, char **argv);
 

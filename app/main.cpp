@@ -27,13 +27,16 @@ int main(int argc, char *argv[])
     // object exists, so they need no display. A line with options unknown
     // here may hold Qt's own (-platform, -style, ...): QApplication takes
     // those out, and the line is read again below.
+    using Request = TCommandLine::Request;
     const TCommandLine early(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
-    if (early.request() != TCommandLine::Request::Run && !early.hasUnknownOptions())
+    if (early.request() != Request::Run && early.request() != Request::ShowHelpAll && !early.hasUnknownOptions())
         return early.report();
 
     QApplication app(argc, argv);
     const TCommandLine commandLine(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
-    if (commandLine.request() != TCommandLine::Request::Run)
+    if (commandLine.request() == Request::ShowHelpAll)
+        TCommandLine::showHelpAll();
+    if (commandLine.request() != Request::Run)
         return commandLine.report();
 
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));

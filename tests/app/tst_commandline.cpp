@@ -46,7 +46,8 @@ void TestCommandLine::requests_data()
     QTest::newRow("--help") << QByteArrayList{"vantorel", "--help"} << R::ShowHelp << usage << false;
     QTest::newRow("-h, named by its path") << QByteArrayList{"/usr/bin/vantorel", "-h"} << R::ShowHelp << usage
                                            << false;
-    QTest::newRow("--help-all") << QByteArrayList{"vantorel", "--help-all"} << R::ShowHelp << usage << false;
+    // Printed once QApplication has read Qt's own options.
+    QTest::newRow("--help-all") << QByteArrayList{"vantorel", "--help-all"} << R::ShowHelpAll << QString() << false;
     QTest::newRow("two folders") << QByteArrayList{"vantorel", "/a", "/b"} << R::Fail
                                  << QStringLiteral("vantorel: only one folder can be opened.\n"
                                                    "Try 'vantorel --help' for more information.\n")
@@ -77,7 +78,7 @@ void TestCommandLine::requests()
         QVERIFY(commandLine.message().contains(QStringLiteral("--version")));
         QVERIFY(commandLine.message().contains(QStringLiteral("folder dialog")));
     }
-    if (request != TCommandLine::Request::Run)
+    if (!message.isEmpty())
         QVERIFY(commandLine.message().endsWith(u'\n'));
     if (request != TCommandLine::Request::Run || arguments.size() == 1)
         QVERIFY(commandLine.directory().isNull());

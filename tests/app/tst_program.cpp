@@ -134,6 +134,9 @@ void TestProgram::options_data()
                                  << QStringLiteral("vantorel: only one folder can be opened.");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringLiteral("offscreen") << 1 << QString()
                                     << QStringLiteral("vantorel: Unknown option 'bogus'.");
+    // Lists Qt's own options too, so it needs an application object.
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << QStringLiteral("offscreen") << 0
+                                << QStringLiteral("Usage: ") << QString();
     QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "--version"} << xcb << 0 << version
                                      << QString();
 }
@@ -158,6 +161,9 @@ void TestProgram::options()
         QCOMPARE(stdOut, QString());
     else
         QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+    if (arguments.contains(QStringLiteral("--help-all")))
+        QVERIFY2(stdOut.contains(QStringLiteral("-platform")) && stdOut.contains(QStringLiteral("[folder]")),
+                 qPrintable(stdOut));
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
     QVERIFY(!QFile::exists(configDir()));
 }
