@@ -85,6 +85,7 @@ std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path)
 struct TTarget
 {
     TDescriptor dir;
+    QByteArray dirPath;
     QByteArray name;
     bool exists = false;
     struct stat old {};
@@ -117,6 +118,7 @@ TTarget findTarget(const QByteArray &path)
             [&] { return ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
         if (!target.dir.valid())
             throw TFileError::createError(path);
+        target.dirPath = dirPath;
         target.name = name;
         struct stat st {};
         if (::fstatat(target.dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -164,20 +166,20 @@ bool processIsGone(pid_t pid)
 
 // Removes the temporary files that saves of ours, killed halfway, left
 // beside `name`: those of our user whose process is gone. Looked for once
-// per folder and process: a save we make ourselves cleans up after itself.
-void removeLeftovers(int dir, const QByteArray &name)
+// per folder path and process (a save we make ourselves cleans up after
+// itself), so that a folder of many level files is not listed at each save.
+void removeLeftovers(const TTarget &target)
 {
     static QMutex mutex;
-    static QSet<QPair<dev_t, ino_t>> visited;
-    struct stat folder {};
-    if (::fstat(dir, &folder) != 0)
-        return;
+    static QSet<QByteArray> visited;
     {
         const QMutexLocker lock(&mutex);
-        if (visited.contains({folder.st_dev, folder.st_ino}))
+        if (visited.contains(target.dirPath))
             return;
-        visited.insert({folder.st_dev, folder.st_ino});
+        visited.insert(target.dirPath);
     }
+    const int dir = target.dir.get();
+    const QByteArray &name = target.name;
     const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
         return;
@@ -339,7 +341,7 @@ void replaceFile(const QByteArray &path, const std::function<void(const ByteSink
     if (path.isEmpty() || path.contains('\0'))
         throw TFileError::createError(path);
     const TTarget target = findTarget(path);
-    removeLeftovers(target.dir.get(), target.name);
+    removeLeftovers(target);
     TTemporaryFile file(target, path);
 
     QByteArray buffer;
