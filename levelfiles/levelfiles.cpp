@@ -31,6 +31,17 @@ bool IsLevelFileName(const QByteArray &name)
         && qstrnicmp(name.constData() + name.size() - 4, ".qlv", 4) == 0;
 }
 
+bool IsStorableFileName(QByteArrayView name)
+{
+    if (name.isEmpty() || uchar(name.front()) <= ' ' || uchar(name.back()) <= ' ')
+        return false;
+    for (const char c : name) {
+        if (c == '\r' || c == '\n' || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 QByteArray scannedDirectory(const QByteArray &dir)
@@ -42,7 +53,9 @@ QByteArrayList levelFileNames(const QByteArray &dir)
 {
     if (!fs::directoryExists(dir))
         return {};
-    return fs::listFiles(dir, IsLevelFileName);
+    return fs::listFiles(dir, [](const QByteArray &name) {
+        return IsLevelFileName(name) && IsStorableFileName(name);
+    });
 }
 
 QByteArrayList titlesOf(const QByteArray &dir, const QByteArrayList &names)

@@ -18,6 +18,12 @@ QByteArray ReadLevelTitle(const QByteArray &path);
 // True for names ending in ".qlv", ignoring case.
 bool IsLevelFileName(const QByteArray &name);
 
+// Whether a file name reads back unchanged from a level entry, a browser
+// entry and a line of "LevelList.ini": no CR or LF (which would end the
+// line), no '<' or '>' (which end the name in an entry), and no byte the
+// line's trimming would cut (0 to 32) at either end.
+bool IsStorableFileName(QByteArrayView name);
+
 struct TLevelFiles
 {
     QByteArrayList names;
@@ -25,7 +31,8 @@ struct TLevelFiles
 };
 
 // The level files of `dir` ("" is the current directory) in the order the
-// system lists them, with their titles: one listing, one read per file.
+// system lists them, with their titles; those whose names are not storable
+// are left out, so that no list can take them: one listing, one read per file.
 // A directory that does not exist gives empty lists.
 TLevelFiles ScanLevelFiles(const QByteArray &dir);
 

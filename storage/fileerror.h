@@ -25,6 +25,12 @@ public:
         return TFileError("Unable to create file \"" + path + '"');
     }
     static TFileError writeError() { return TFileError("Stream write error"); }
+    // A file in an encoding the editor does not read (UTF-16): it must be
+    // neither shown as mangled 8-bit text nor written over.
+    static TFileError encodingError(const QByteArray &path)
+    {
+        return TFileError("Unable to read file \"" + path + "\": it is UTF-16 text");
+    }
 };
 
 } // namespace vantorel

@@ -1,10 +1,13 @@
 #include "storage/filesystem.h"
 
 #include "storage/fileerror.h"
+#include "storage/filereplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -42,20 +45,10 @@ QByteArray excludeTrailingSeparator(const QByteArray &path)
     return path;
 }
 
-bool isPlainFileName(const QByteArray &name)
-{
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-    return !name.contains('/') && !name.contains('\\');
-}
-
 QByteArray readFile(const QByteArray &path)
 {
-    QFile file(QFile::decodeName(path));
-    if (!fileExists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw TFileError::openError(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!readRegularFile(path, &bytes))
         throw TFileError::openError(path);
     return bytes;
 }
@@ -68,6 +61,9 @@ void writeFileAtomically(const QByteArray &path, const QByteArray &bytes)
 void writeFileAtomically(const QByteArray &path,
                          const std::function<void(const ByteSink &write)> &produce)
 {
+#ifdef Q_OS_UNIX
+    replaceFile(path, produce);
+#else
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly))
         throw TFileError::createError(path);
@@ -90,6 +86,7 @@ void writeFileAtomically(const QByteArray &path,
             throw TFileError::createError(path);
         throw TFileError::writeError();
     }
+#endif
 }
 
 #ifdef Q_OS_UNIX
@@ -110,16 +107,47 @@ struct stat statOf(const QByteArray &path, bool *ok)
     return st;
 }
 
-int openForReading(const QByteArray &path)
+// Opens a regular file for reading; -1 for anything else. O_NONBLOCK: a
+// FIFO that appears under a file's name must not hang us; it is told apart
+// on the open descriptor, not by a test of the path before, which it could
+// replace in between.
+int openForReading(const QByteArray &path, struct stat *st)
 {
-    // O_NONBLOCK: a FIFO that appears under a file's name must not hang us.
     if (!isSystemPath(path))
         return -1;
     int fd;
     do {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
     return fd;
+}
+
+// read() until the end, on a descriptor that may be non-blocking.
+bool readToEnd(int fd, qint64 sizeHint, QByteArray *bytes)
+{
+    bytes->resize(qsizetype(std::max<qint64>(sizeHint, 0)) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes->size())
+            bytes->resize(size * 2);
+        const ssize_t got = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes->truncate(size);
+    return true;
 }
 
 } // namespace
@@ -150,9 +178,28 @@ QByteArray currentDirectory()
     return buffer;
 }
 
+bool readRegularFile(const QByteArray &path, QByteArray *bytes)
+{
+    struct stat st {};
+    const int fd = openForReading(path, &st);
+    if (fd < 0) {
+        // Not there, or nothing we read: missing. Something that is there
+        // but will not open (no permission, ...) is an error.
+        if (errno == ENOENT || errno == ENOTDIR || !fileExists(path))
+            return false;
+        throw TFileError::openError(path);
+    }
+    const bool ok = readToEnd(fd, st.st_size, bytes);
+    ::close(fd);
+    if (!ok)
+        throw TFileError::openError(path);
+    return true;
+}
+
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
 {
-    const int fd = openForReading(path);
+    struct stat st {};
+    const int fd = openForReading(path, &st);
     if (fd < 0)
         throw TFileError::openError(path);
     QByteArray bytes(length, Qt::Uninitialized);
@@ -161,7 +208,7 @@ QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
         got = ::pread(fd, bytes.data(), size_t(length), off_t(offset));
     } while (got < 0 && errno == EINTR);
     ::close(fd);
-    if (got < 0) // a directory, FIFO or device: nothing a level file can be
+    if (got < 0)
         throw TFileError::openError(path);
     bytes.truncate(got);
     return bytes;
@@ -209,6 +256,19 @@ bool directoryExists(const QByteArray &path)
 QByteArray currentDirectory()
 {
     return QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+bool readRegularFile(const QByteArray &path, QByteArray *bytes)
+{
+    if (!fileExists(path))
+        return false;
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TFileError::openError(path);
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TFileError::openError(path);
+    return true;
 }
 
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)

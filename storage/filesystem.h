@@ -19,9 +19,6 @@ inline constexpr char Separator = '/';
 bool isSeparator(char c);
 QByteArray includeTrailingSeparator(const QByteArray &path);
 QByteArray excludeTrailingSeparator(const QByteArray &path);
-// A bare name of an entry of some directory: not empty, not "." or "..",
-// and without a separator, so joining it to a directory stays inside it.
-bool isPlainFileName(const QByteArray &name);
 
 // A file exists when the path names a regular file (or a link to one);
 // a directory when it names a directory. An empty path is neither.
@@ -31,6 +28,12 @@ QByteArray currentDirectory();
 
 // The whole content of a file; throws TFileError::openError.
 QByteArray readFile(const QByteArray &path);
+// The whole content of the regular file at `path` into `bytes`; false when
+// there is none (nothing there, or a directory, FIFO, device, ...). The
+// check is made on the opened file, so a FIFO put there meanwhile neither
+// blocks nor counts. Throws TFileError::openError when the file is there but
+// cannot be read.
+bool readRegularFile(const QByteArray &path, QByteArray *bytes);
 // Replaces the file in one step: a temporary file beside it is written,
 // synced and renamed over it, so a failure leaves the old file whole.
 // Throws TFileError::createError or TFileError::writeError.
@@ -43,7 +46,8 @@ void writeFileAtomically(const QByteArray &path,
                          const std::function<void(const ByteSink &write)> &produce);
 
 // Up to `length` bytes at `offset`; fewer when the file is shorter.
-// Throws TFileError::openError when the file cannot be opened or read.
+// Throws TFileError::openError when the file cannot be opened or read, or
+// is no regular file.
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length);
 
 // The names of the regular files (or links to one) in `dir` that pass

@@ -1,5 +1,6 @@
 #include "storage/inidocument.h"
 
+#include "storage/fileerror.h"
 #include "storage/filesystem.h"
 
 #include <QVarLengthArray>
@@ -145,8 +146,12 @@ TIniDocument::TIniDocument(const QByteArray &fileName)
 std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
 {
     std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
-    if (fs::fileExists(fileName)) {
-        QByteArray content = fs::readFile(fileName);
+    QByteArray content;
+    if (fs::readRegularFile(fileName, &content)) {
+        // UTF-16 text read as bytes would be one mangled line, and the
+        // next write would replace the real content with it.
+        if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+            throw TFileError::encodingError(fileName);
         // Text editors may put a UTF-8 byte-order mark in front of the
         // first section header; it is not part of the text.
         if (content.startsWith("\xEF\xBB\xBF"))

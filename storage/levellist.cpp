@@ -73,10 +73,10 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
     const QByteArray prefix = fs::includeTrailingSeparator(dir);
     for (int i = 1; i <= names.size(); ++i) {
         const QByteArray name = doc.ValueOf(mode, LevelKey(i), "not_found");
-        // A value that is no bare file name would reach outside the game
-        // directory: treat it as a level that is not there.
-        if (!fs::isPlainFileName(name))
-            continue;
+        // Any value naming a regular file from the game directory is a
+        // level, "sub/x.qlv" and "back\slash.qlv" included: reading its
+        // title reads nothing the user could not read anyway. Anything else
+        // (a folder, a FIFO, a device, a name with a NUL byte) is missing.
         const QByteArray path = prefix + name;
         if (fs::fileExists(path))
             rows.append(name + " <" + ReadLevelTitle(path) + '>');

@@ -27,8 +27,7 @@ QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst);
 bool CanHoldLevelList(const QByteArray &mode);
 
 // Appends the level entries of `mode` to `rows`, one by one, skipping
-// levels whose file is missing (or whose name is no plain file name of
-// `dir`). Throws TFileError when a level file cannot be read; `rows` then
+// levels whose value names no regular file from `dir`. Throws TFileError when a level file cannot be read; `rows` then
 // holds the entries made before it.
 void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows);

@@ -7,6 +7,7 @@
 #include "window/anchorlayout.h"
 #include "window/bytetext.h"
 #include "window/dialogs.h"
+#include "window/documentclose.h"
 #include "window/errorguard.h"
 #include "window/gamemodebox.h"
 #include "window/listrows.h"
@@ -21,7 +22,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -131,8 +131,10 @@ void TFVantorel::showEvent(QShowEvent *event)
 
 void TFVantorel::closeEvent(QCloseEvent *event)
 {
-    // A close handler that failed keeps the window open.
-    event->setAccepted(guarded(&TFVantorel::FormClose)());
+    // A close handler that failed, or kept a document open, keeps the
+    // window open.
+    m_keepOpen = false;
+    event->setAccepted(guarded(&TFVantorel::FormClose)() && !m_keepOpen);
 }
 
 // Qt also sends one when the window is first shown, so the side panels
@@ -169,21 +171,13 @@ void TFVantorel::FormClose()
 {
     FileNames.clear();
     LevelTitles.clear();
-    // A document whose last write fails stays open, so that closing again
-    // retries it; the other one is closed all the same.
-    std::exception_ptr failure;
+    // A document whose last write fails and whose change the user keeps
+    // stays open, so that closing again retries it; the other one is
+    // closed all the same.
     for (std::unique_ptr<TIniDocument> *doc : {&SettingsIni, &LevelListIni}) {
-        try {
-            if (*doc)
-                (*doc)->Close();
-            doc->reset();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+        if (!closeOrDropDocument(this, *doc))
+            m_keepOpen = true;
     }
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 // The two side panels share the width equally; the middle panel takes the
@@ -441,21 +435,23 @@ void TFVantorel::switchDirectory()
         SettingsIni->Flush();
     }
     RefreshFileBrowser();
-    reopenLevelList();
+    if (!reopenLevelList())
+        return;
     QByteArrayList names;
     LevelListIni->SectionNames(names);
     setGameModes(CBSection, names);
     UpdateDirectoryState(true);
 }
 
-void TFVantorel::reopenLevelList()
+// False when the last write of the previous directory's list failed and
+// the user keeps that change: the document stays open, so that a later
+// switch or the close retries it.
+bool TFVantorel::reopenLevelList()
 {
-    // When the last write of the previous directory's list fails, that
-    // document stays open so a later switch or the close retries it.
-    if (LevelListIni)
-        LevelListIni->Close();
-    LevelListIni.reset();
+    if (!closeOrDropDocument(this, LevelListIni))
+        return false;
     LevelListIni = TIniDocument::Open(LevelListPath(CurrentDir));
+    return true;
 }
 
 // Shows the selected game mode's level list. When a level file cannot be

@@ -93,7 +93,7 @@ private:
     void setDirectoryText(const QByteArray &dir);
     void openSettings();
     void switchDirectory();
-    void reopenLevelList();
+    bool reopenLevelList();
     void loadLevelList();
     void addBrowserRows(bool selectedOnly);
     void deleteSelectedLevels();
@@ -101,6 +101,8 @@ private:
 
     TAnchorLayout *m_layout = nullptr;
     bool m_shown = false;
+    // Set by FormClose when a document was kept open: the window stays.
+    bool m_keepOpen = false;
     QString m_settingsPath;
 
     // The editor's state, from the first show to the close. A document that

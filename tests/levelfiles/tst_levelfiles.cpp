@@ -1,5 +1,7 @@
 #include "levelfiles/levelfiles.h"
 #include "storage/fileerror.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -27,6 +29,7 @@ private slots:
     void titlesPairWithNames();
     void emptyAndMissingDirectories();
     void unreadableLevelStopsScan();
+    void listsOnlyNamesThatReadBack();
 };
 
 void TestLevelFiles::readLevelTitle_data()
@@ -140,6 +143,51 @@ void TestLevelFiles::unreadableLevelStopsScan()
     QVERIFY_THROWS_EXCEPTION(TFileError, ScanLevelFiles(testfiles::native(dir.path())));
     // Names alone need no read.
     QCOMPARE(ListLevelFiles(testfiles::native(dir.path()), 0), QByteArrayList{"bad.qlv"});
+}
+
+// A name that a line of "LevelList.ini" or an entry would not give back
+// whole is not listed, so that neither a button nor a drop can add it:
+// saved, "evil\r\n[Injected]\r\n001=a.qlv" would make a section of its own.
+// Every name that is listed comes back from a save and a load unchanged.
+void TestLevelFiles::listsOnlyNamesThatReadBack()
+{
+    QTemporaryDir folder;
+    const QByteArray dir = testfiles::native(folder.path());
+    const QByteArrayList refused = {"evil\r\n[Injected]\r\n001=a.qlv", "cr\r.qlv", "lf\n.qlv",
+                                    "a <b.qlv", "a>b.qlv", " lead.qlv", "\ttab.qlv", "\x01.qlv"};
+    const QByteArrayList storable = {"a b.qlv", "back\\slash.qlv", "eq=ual.qlv", "semi;colon.qlv",
+                                     "[bracket].qlv", "tab\tinside.qlv", "\xE9t\xE9.qlv"};
+    for (const QByteArray &name : refused + storable) {
+        const int fd = ::open((dir + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY2(fd >= 0, name.constData());
+        const QByteArray bytes = testfiles::levelFile("T");
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+
+    QByteArrayList listed = ScanLevelFiles(dir).names;
+    std::sort(listed.begin(), listed.end());
+    QByteArrayList expected = storable;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(listed, expected);
+
+    // Through the browser entry (both ways round), the file and back.
+    auto doc = TIniDocument::Open(LevelListPath(dir));
+    QByteArrayList rows;
+    for (const QByteArray &name : std::as_const(listed)) {
+        rows << MakeLevelEntry(dir, name + " <T>", false);
+        rows << MakeLevelEntry(dir, "T <" + name + '>', true);
+    }
+    SaveLevelList(*doc, "M", rows);
+    QByteArrayList loaded;
+    LoadLevelList(*TIniDocument::Open(LevelListPath(dir)), dir, "M", loaded);
+    QCOMPARE(loaded, rows);
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(loaded.at(2 * i), listed.at(i) + " <T>");
+
+    for (const QByteArray &name : refused) // QTemporaryDir cannot name every one
+        ::unlink((dir + '/' + name).constData());
+    ::unlink((dir + "/\xE9t\xE9.qlv").constData());
 }
 
 QTEST_GUILESS_MAIN(TestLevelFiles)

@@ -4,7 +4,10 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vantorel;
 
@@ -138,9 +141,17 @@ void TestLevelList::load_data()
     QTest::newRow("duplicates kept")
         << QByteArray("[M]\r\n001=a.qlv\r\n002=a.qlv\r\n") << QByteArray("M")
         << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>"};
-    QTest::newRow("values outside the directory are not levels")
-        << QByteArray("[M]\r\n001=../a.qlv\r\n002=sub/a.qlv\r\n003=..\r\n004=.\r\n005=\\a.qlv\r\n006=a.qlv\r\n")
-        << QByteArray("M") << QByteArrayList{"a.qlv <Alpha>"};
+    // A value is a level when a regular file is at the directory + "/" +
+    // value, whatever path it takes; folders, FIFOs and NUL bytes are not.
+    const QByteArray self = QFileInfo(m_dir.path()).fileName().toUtf8();
+    QTest::newRow("values with a path")
+        << QByteArray("[M]\r\n001=../" + self + "/b.qlv\r\n002=sub/a.qlv\r\n003=..\r\n004=.\r\n"
+                      "005=\\a.qlv\r\n006=a.qlv\r\n007=sub\r\n008=\r\n009=back\\slash.qlv\r\n"
+                      "010=pipe.qlv\r\n011=sub/\r\n")
+            + QByteArray("012=a.qlv\0x\r\n", 13)
+        << QByteArray("M")
+        << QByteArrayList{"../" + self + "/b.qlv <Beta>", "sub/a.qlv <Sub>", "a.qlv <Alpha>",
+                          "back\\slash.qlv <Back>"};
     QTest::newRow("missing game mode") << QByteArray("[M]\r\n001=a.qlv\r\n") << QByteArray("X")
                                        << QByteArrayList{};
 }
@@ -153,6 +164,8 @@ void TestLevelList::load()
 
     QDir(m_dir.path()).mkpath("sub");
     testfiles::write(path("sub/a.qlv"), testfiles::levelFile("Sub"));
+    testfiles::write(path("back\\slash.qlv"), testfiles::levelFile("Back"));
+    QCOMPARE(::mkfifo(testfiles::native(path("pipe.qlv")).constData(), 0600), 0);
     auto doc = openWith(ini);
     QByteArrayList loaded{"before"};
     LoadLevelList(*doc, dir(), mode, loaded);

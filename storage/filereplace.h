@@ -1,0 +1,38 @@
+#pragma once
+
+#include "storage/filesystem.h"
+
+// The atomic save on POSIX systems, on the path's own bytes.
+namespace vantorel::fs {
+
+#ifdef Q_OS_UNIX
+
+// Replaces the file at `path` with the bytes `produce` passes to the
+// function it is given, so that the file is either the old one or the new
+// one, whatever happens:
+// - the bytes go to a temporary file in the same folder: an unnamed one
+//   where the file system can make it, else one named
+//   "<name>.vantorel-<uid>-<pid>-<random>", removed on every failure
+//   (and, when a killed save of ours left one, by the next save there);
+// - it is synced, takes over the old file's owner, group, mode and
+//   extended attributes (which hold its ACL) as far as we may set them,
+//   is renamed over the old file, and the folder is synced;
+// - a symbolic link is followed only when it belongs to us or to the owner
+//   of its folder (the kernel's rule for protected links), and only to an
+//   existing regular file;
+// - nothing but a regular file (or a missing one) is ever replaced.
+// A file with several hard links is replaced under this name only: the
+// other names keep the old content, and no other name is ever written.
+// Throws TFileError::createError (naming `path`) when the file cannot be
+// replaced, TFileError::writeError when writing the bytes fails.
+void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce);
+
+namespace testing {
+// Makes replaceFile use named temporary files even where the file system
+// could make unnamed ones, as on file systems that cannot.
+void setUnnamedTemporaryFiles(bool enabled);
+} // namespace testing
+
+#endif
+
+} // namespace vantorel::fs

@@ -1,0 +1,486 @@
+#include "levelfiles/levelfiles.h"
+#include "storage/fileerror.h"
+#include "storage/filereplace.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace vantorel;
+
+namespace {
+
+const QByteArray OldContent = "[A]\r\n001=old.qlv\r\n";
+const QByteArray NewContent = "[A]\r\n001=x.qlv\r\n";
+constexpr uid_t Stranger = 4242;
+constexpr gid_t StrangersGroup = 4343;
+
+// Every entry of a folder as a line: "name: file <bytes>", "name: link ->
+// target", "name: fifo", "name: dir", ...
+QByteArrayList snapshot(const QByteArray &dir)
+{
+    // The system's listing: Qt's cannot name files whose names are no UTF-8.
+    QByteArrayList names;
+    if (DIR *stream = ::opendir(dir.constData())) {
+        while (const dirent *entry = ::readdir(stream)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(stream);
+    }
+    std::sort(names.begin(), names.end());
+    QByteArrayList lines;
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = dir + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            lines << name + ": gone";
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+            lines << name + ": link -> " + QByteArray(target, qsizetype(std::max<ssize_t>(size, 0)));
+        } else if (S_ISREG(st.st_mode)) {
+            QFile file;
+            const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+            file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle);
+            lines << name + ": file " + file.readAll();
+        } else if (S_ISFIFO(st.st_mode)) {
+            lines << name + ": fifo";
+        } else if (S_ISDIR(st.st_mode)) {
+            lines << name + ": dir";
+        } else {
+            lines << name + ": other";
+        }
+    }
+    return lines;
+}
+
+void writeRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    FILE *file = std::fopen(path.constData(), "wb");
+    if (!file || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size()))
+        qFatal("cannot write %s", path.constData());
+    std::fclose(file);
+}
+
+// The process id of a process that has ended.
+pid_t deadProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Opens, changes and flushes "LevelList.ini" at `path`; the error's message,
+// or "" when the save went through.
+QByteArray saveThrough(const QByteArray &path)
+{
+    try {
+        auto doc = TIniDocument::Open(path);
+        doc->SetValue("A", "001", "x.qlv");
+        doc->Flush();
+    } catch (const TFileError &e) {
+        return e.what();
+    }
+    return {};
+}
+
+// The folder of a test: a game folder, and a folder "outside" it.
+struct TFolders
+{
+    QTemporaryDir root;
+    QByteArray game() const { return testfiles::native(root.path()) + "/game"; }
+    QByteArray outside() const { return testfiles::native(root.path()) + "/outside"; }
+    QByteArray levelList() const { return game() + "/LevelList.ini"; }
+    TFolders()
+    {
+        QDir().mkpath(QFile::decodeName(game()));
+        QDir().mkpath(QFile::decodeName(outside()));
+    }
+};
+
+using Prepare = std::function<void(const TFolders &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Prepare)
+
+class TestFileSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { fs::testing::setUnnamedTemporaryFiles(true); }
+    void readingNeverBlocksOnAFifo();
+    void saveTarget_data();
+    void saveTarget();
+    void saveCarriesOwnerModeAndAttributes();
+    void leftoversOfKilledSaves_data();
+    void leftoversOfKilledSaves();
+    void failedSaveLeavesNoTemporaryFile_data();
+    void failedSaveLeavesNoTemporaryFile();
+    void folderWhosePathIsNotUtf8();
+    void utf16FileIsRefused_data();
+    void utf16FileIsRefused();
+};
+
+// A FIFO swapped in under the file's name, between any test of the path and
+// its opening, must neither hang the reader nor count as the file.
+void TestFileSafety::readingNeverBlocksOnAFifo()
+{
+    TFolders folders;
+    const QByteArray file = folders.levelList();
+    const QByteArray other = folders.game() + "/swap";
+    writeRaw(file, OldContent);
+    QCOMPARE(::mkfifo(other.constData(), 0600), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> opens{0};
+    std::atomic<bool> hung{false};
+    QThread *swapper = QThread::create([&] {
+        while (!stop)
+            ::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+    });
+    // A reader stuck in open() is let go by a writer opening the FIFO, so
+    // that a hang shows as a failure instead of a test that never ends.
+    QThread *watchdog = QThread::create([&] {
+        int seen = -1;
+        while (!stop) {
+            QThread::msleep(1000);
+            if (opens == seen) {
+                hung = true;
+                for (const QByteArray &name : {file, other}) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+            seen = opens;
+        }
+    });
+    swapper->start();
+    watchdog->start();
+
+    QDeadlineTimer deadline(2000);
+    QByteArrayList unexpected;
+    while (!deadline.hasExpired() && !hung) {
+        try {
+            const QByteArray read = TIniDocument::Open(file)->toBytes();
+            if (read != OldContent && !read.isEmpty())
+                unexpected << read;
+        } catch (const TFileError &e) {
+            unexpected << e.what();
+        }
+        ++opens;
+    }
+    stop = true;
+    swapper->wait();
+    watchdog->wait();
+    delete swapper;
+    delete watchdog;
+
+    QVERIFY2(!hung, "reading blocked on a FIFO");
+    QVERIFY(opens > 100);
+    QCOMPARE(unexpected, QByteArrayList());
+}
+
+// What a save does to the file, the links on the way to it and everything
+// else in both folders: a link is followed only when it belongs to us or to
+// its folder's owner, and only to a regular file; nothing else is written.
+void TestFileSafety::saveTarget_data()
+{
+    QTest::addColumn<Prepare>("prepare");
+    QTest::addColumn<bool>("asStranger"); // needs root to plant another user's files
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QByteArrayList>("game");
+    QTest::addColumn<QByteArrayList>("outside");
+
+    const auto link = [](const QByteArray &target, const QByteArray &at) {
+        if (::symlink(target.constData(), at.constData()) != 0)
+            qFatal("cannot link %s", at.constData());
+    };
+    const auto old = [](const TFolders &f) { writeRaw(f.outside() + "/mine.ini", OldContent); };
+    const QByteArray oldLine = "mine.ini: file " + OldContent;
+    const QByteArray newLine = "mine.ini: file " + NewContent;
+
+    QTest::newRow("no file yet") << Prepare([](const TFolders &) {}) << false << true
+                                 << QByteArrayList{"LevelList.ini: file " + NewContent}
+                                 << QByteArrayList{};
+    QTest::newRow("regular file")
+        << Prepare([](const TFolders &f) { writeRaw(f.levelList(), OldContent); }) << false << true
+        << QByteArrayList{"LevelList.ini: file " + NewContent} << QByteArrayList{};
+    QTest::newRow("our own link")
+        << Prepare([=](const TFolders &f) {
+               old(f);
+               link("../outside/mine.ini", f.levelList());
+           })
+        << false << true << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
+        << QByteArrayList{newLine};
+    QTest::newRow("two links of ours in a row")
+        << Prepare([=](const TFolders &f) {
+               old(f);
+               link("mine.ini", f.outside() + "/hop.ini");
+               link("../outside/hop.ini", f.levelList());
+           })
+        << false << true << QByteArrayList{"LevelList.ini: link -> ../outside/hop.ini"}
+        << QByteArrayList{"hop.ini: link -> mine.ini", newLine};
+    QTest::newRow("another user's link in our folder")
+        << Prepare([=](const TFolders &f) {
+               old(f);
+               link("../outside/mine.ini", f.levelList());
+               QCOMPARE(::lchown(f.levelList().constData(), Stranger, StrangersGroup), 0);
+           })
+        << true << false << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
+        << QByteArrayList{oldLine};
+    QTest::newRow("the folder owner's link")
+        << Prepare([=](const TFolders &f) {
+               old(f);
+               link("../outside/mine.ini", f.levelList());
+               QCOMPARE(::lchown(f.levelList().constData(), Stranger, StrangersGroup), 0);
+               QCOMPARE(::chown(f.game().constData(), Stranger, StrangersGroup), 0);
+           })
+        << true << true << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
+        << QByteArrayList{newLine};
+    QTest::newRow("dangling link")
+        << Prepare([=](const TFolders &f) { link("../outside/new.ini", f.levelList()); }) << false
+        << false << QByteArrayList{"LevelList.ini: link -> ../outside/new.ini"} << QByteArrayList{};
+    QTest::newRow("link to a FIFO")
+        << Prepare([=](const TFolders &f) {
+               QCOMPARE(::mkfifo((f.outside() + "/pipe").constData(), 0600), 0);
+               link("../outside/pipe", f.levelList());
+           })
+        << false << false << QByteArrayList{"LevelList.ini: link -> ../outside/pipe"}
+        << QByteArrayList{"pipe: fifo"};
+    QTest::newRow("link to a device")
+        << Prepare([=](const TFolders &f) { link("/dev/null", f.levelList()); }) << false << false
+        << QByteArrayList{"LevelList.ini: link -> /dev/null"} << QByteArrayList{};
+    QTest::newRow("link loop")
+        << Prepare([=](const TFolders &f) { link("LevelList.ini", f.levelList()); }) << false
+        << false << QByteArrayList{"LevelList.ini: link -> LevelList.ini"} << QByteArrayList{};
+    QTest::newRow("FIFO")
+        << Prepare([](const TFolders &f) { QCOMPARE(::mkfifo(f.levelList().constData(), 0600), 0); })
+        << false << false << QByteArrayList{"LevelList.ini: fifo"} << QByteArrayList{};
+    // Several names for one file: the save replaces this name only, and
+    // never writes into a file under another name.
+    QTest::newRow("second hard link")
+        << Prepare([=](const TFolders &f) {
+               old(f);
+               QCOMPARE(::link((f.outside() + "/mine.ini").constData(), f.levelList().constData()), 0);
+           })
+        << false << true << QByteArrayList{"LevelList.ini: file " + NewContent}
+        << QByteArrayList{oldLine};
+}
+
+void TestFileSafety::saveTarget()
+{
+    QFETCH(Prepare, prepare);
+    QFETCH(bool, asStranger);
+    QFETCH(bool, saved);
+    QFETCH(QByteArrayList, game);
+    QFETCH(QByteArrayList, outside);
+    if (asStranger && ::geteuid() != 0)
+        QSKIP("planting another user's link needs root");
+
+    TFolders folders;
+    prepare(folders);
+
+    QCOMPARE(saveThrough(folders.levelList()),
+             saved ? QByteArray() : "Unable to create file \"" + folders.levelList() + '"');
+    QCOMPARE(snapshot(folders.game()), game);
+    QCOMPARE(snapshot(folders.outside()), outside);
+}
+
+// A save as root keeps the file its owner's, with its mode, its ACL and
+// its other extended attributes.
+void TestFileSafety::saveCarriesOwnerModeAndAttributes()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    TFolders folders;
+    const QByteArray file = folders.levelList();
+    writeRaw(file, OldContent);
+    QCOMPARE(::chown(file.constData(), Stranger, StrangersGroup), 0);
+    QCOMPARE(::chmod(file.constData(), 02640), 0);
+
+    // An ACL granting one more user read access, in the kernel's binary
+    // form: version 2, then (tag, permissions, id) entries.
+    struct Entry
+    {
+        quint16 tag, perm;
+        quint32 id;
+    };
+    const quint32 version = 2;
+    const Entry entries[] = {{0x01, 6, quint32(-1)}, {0x02, 4, 4444}, {0x04, 4, quint32(-1)},
+                             {0x10, 4, quint32(-1)}, {0x20, 0, quint32(-1)}};
+    QByteArray acl(reinterpret_cast<const char *>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    const std::map<QByteArray, QByteArray> wanted = {
+        {"system.posix_acl_access", acl}, {"user.origin", "made by hand"}, {"trusted.note", "x"}};
+    std::map<QByteArray, QByteArray> set;
+    for (const auto &[name, value] : wanted) {
+        if (::setxattr(file.constData(), name.constData(), value.constData(), size_t(value.size()), 0)
+            == 0)
+            set[name] = value;
+    }
+    struct stat before {};
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    QCOMPARE(saveThrough(file), QByteArray());
+
+    struct stat after {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(testfiles::read(QFile::decodeName(file)), NewContent);
+    QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+    QCOMPARE(after.st_uid, Stranger);
+    QCOMPARE(after.st_gid, StrangersGroup);
+    QCOMPARE(after.st_mode, before.st_mode);
+    for (const auto &[name, value] : set) {
+        QByteArray got(256, '\0');
+        const ssize_t size = ::getxattr(file.constData(), name.constData(), got.data(), size_t(got.size()));
+        QVERIFY2(size >= 0, name.constData());
+        QCOMPARE(got.left(size), value);
+    }
+    if (!set.count("system.posix_acl_access"))
+        qWarning("the file system of %s takes no ACL; only the mode was checked", file.constData());
+}
+
+// A save killed halfway leaves its named temporary file behind; the next
+// save in that folder removes it, and nothing that is not ours.
+void TestFileSafety::leftoversOfKilledSaves_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed temporary files") << true;
+    QTest::newRow("named temporary files") << false;
+}
+
+void TestFileSafety::leftoversOfKilledSaves()
+{
+    QFETCH(bool, unnamed);
+    fs::testing::setUnnamedTemporaryFiles(unnamed);
+    TFolders folders;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray dead = QByteArray::number(deadProcess());
+    const QByteArray mine = "LevelList.ini.vantorel-" + uid + '-' + dead + "-k1";
+    const QByteArrayList kept = {
+        "LevelList.ini.vantorel-" + uid + "-1-k2",                          // a process that runs
+        "LevelList.ini.vantorel-" + QByteArray::number(::geteuid() + 1) + '-' + dead + "-k3", // not our user's
+        "Other.ini.vantorel-" + uid + '-' + dead + "-k4",                   // another file's
+    };
+    writeRaw(folders.levelList(), OldContent);
+    for (const QByteArray &name : kept + QByteArrayList{mine})
+        writeRaw(folders.game() + '/' + name, "partial");
+
+    QCOMPARE(saveThrough(folders.levelList()), QByteArray());
+
+    QByteArrayList expected{"LevelList.ini: file " + NewContent};
+    for (const QByteArray &name : kept)
+        expected << name + ": file partial"; // in the order of their names
+    QCOMPARE(snapshot(folders.game()), expected);
+}
+
+void TestFileSafety::failedSaveLeavesNoTemporaryFile_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed temporary files") << true;
+    QTest::newRow("named temporary files") << false;
+}
+
+void TestFileSafety::failedSaveLeavesNoTemporaryFile()
+{
+    QFETCH(bool, unnamed);
+    fs::testing::setUnnamedTemporaryFiles(unnamed);
+    TFolders folders;
+    writeRaw(folders.levelList(), OldContent);
+    auto doc = TIniDocument::Open(folders.levelList());
+    for (int i = 1; i <= 2000; ++i)
+        doc->SetValue("A", LevelKey(i), "some_level_file.qlv");
+
+    QByteArray message;
+    try {
+        const testfiles::TFileSizeLimit fullDisk(4096);
+        doc->Flush();
+    } catch (const TFileError &e) {
+        message = e.what();
+    }
+    QCOMPARE(message, QByteArray("Stream write error"));
+    QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + OldContent});
+
+    // And a save that goes through leaves only the file.
+    doc->Flush();
+    QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + doc->toBytes()});
+}
+
+// Paths are bytes: a game folder named in Latin-1 reads and saves.
+void TestFileSafety::folderWhosePathIsNotUtf8()
+{
+    TFolders folders;
+    const QByteArray dir = folders.outside() + "/g\xe9";
+    QCOMPARE(::mkdir(dir.constData(), 0755), 0);
+    writeRaw(dir + "/a.qlv", testfiles::levelFile("Alpha"));
+    writeRaw(dir + "/b.qlv", testfiles::levelFile("Beta"));
+    writeRaw(dir + "/LevelList.ini", "[CTF]\r\n001=a.qlv\r\n");
+
+    const TLevelFiles files = ScanLevelFiles(dir);
+    QCOMPARE(files.names.size(), 2);
+    auto doc = TIniDocument::Open(LevelListPath(dir));
+    QByteArrayList rows;
+    LoadLevelList(*doc, dir, "CTF", rows);
+    QCOMPARE(rows, QByteArrayList{"a.qlv <Alpha>"});
+    rows << MakeLevelEntry(dir, "b.qlv <Beta>", false);
+    SaveLevelList(*doc, "CTF", rows);
+    CreateGameMode(*doc, "Race");
+
+    const QByteArrayList after = snapshot(dir);
+    std::filesystem::remove_all(dir.constData()); // QTemporaryDir cannot name it
+    QCOMPARE(after, (QByteArrayList{
+                        "LevelList.ini: file [CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n\r\n[Race]\r\n",
+                        "a.qlv: file " + testfiles::levelFile("Alpha"),
+                        "b.qlv: file " + testfiles::levelFile("Beta")}));
+}
+
+// A file saved as UTF-16 is not read as 8-bit text, and so never written
+// over with a mangled copy of it.
+void TestFileSafety::utf16FileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("little endian") << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12);
+    QTest::newRow("big endian") << QByteArray("\xFE\xFF\0[\0A\0]\0\r\0\n", 12);
+    QTest::newRow("byte-order mark only") << QByteArray("\xFF\xFE");
+}
+
+void TestFileSafety::utf16FileIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    TFolders folders;
+    writeRaw(folders.levelList(), bytes);
+    QByteArray message;
+    try {
+        TIniDocument::Open(folders.levelList());
+    } catch (const TFileError &e) {
+        message = e.what();
+    }
+    QCOMPARE(message, "Unable to read file \"" + folders.levelList() + "\": it is UTF-16 text");
+    QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + bytes});
+}
+
+QTEST_GUILESS_MAIN(TestFileSafety)
+#include "tst_filesafety.moc"

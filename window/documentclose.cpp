@@ -1,0 +1,27 @@
+#include "window/documentclose.h"
+
+#include "storage/inidocument.h"
+#include "window/bytetext.h"
+#include "window/dialogs.h"
+#include "window/errorguard.h"
+
+#include <QGuiApplication>
+
+namespace vantorel {
+
+bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc)
+{
+    if (doc && !runGuarded(parent, [&doc] { doc->Close(); })) {
+        // Without a way out, a file that can no longer be written (its
+        // folder removed, say) would fail every switch and every close.
+        const QString question = QStringLiteral("The last change to \"")
+            + displayText(doc->fileName())
+            + QStringLiteral("\" could not be saved.\nDo you want to go on without it?");
+        if (!askYesNo(parent, QGuiApplication::applicationDisplayName(), question))
+            return false;
+    }
+    doc.reset();
+    return true;
+}
+
+} // namespace vantorel
