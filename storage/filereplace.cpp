@@ -110,7 +110,10 @@ TTarget findTarget(const QByteArray &path)
 {
     QByteArray current = path;
     for (int links = 0;; ++links) {
-        auto [dirPath, name] = splitPath(current);
+        // Named copies: a lambda cannot capture a structured binding here.
+        const auto [dirPart, namePart] = splitPath(current);
+        const QByteArray dirPath = dirPart;
+        const QByteArray name = namePart;
         if (name.isEmpty() || name == "." || name == "..")
             throw TFileError::createError(path);
         TTarget target;

@@ -1,6 +1,7 @@
 // Any bytes as an INI file: the document must never crash, and what it
 // reports, what it writes and what it reads back must agree.
 
+#include "storage/fileerror.h"
 #include "storage/inidocument.h"
 #include "storage/levellist.h"
 
@@ -115,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray path = fuzzScratchDir() + "/LevelList.ini";
     fuzzWrite(path, data, size);
 
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    // UTF-16 text is refused whole rather than read as mangled bytes.
+    if (input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF")) {
+        bool refused = false;
+        try {
+            TIniDocument::Open(path);
+        } catch (const vantorel::TFileError &) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused);
+        return 0;
+    }
+
     auto doc = TIniDocument::Open(path);
     checkLookupsAgree(*doc);
 
@@ -135,7 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(fuzzRead(path) == settled);
     FUZZ_CHECK(doc->toBytes() == settled);
 
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QByteArray text = input.left(12);
     editAndCheck(*doc, text);
     setLinesAndCheck(*doc, input, text);
