@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    // No display name: Qt would add it to every dialog's window title.
     QApplication::setApplicationVersion(QStringLiteral("2.0.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
     QApplication::setWindowIcon(programIcon());

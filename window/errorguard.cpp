@@ -2,7 +2,6 @@
 
 #include "window/bytetext.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -14,6 +13,9 @@ namespace vantorel {
 
 namespace {
 
+// The application's title, which the error dialog bears.
+const QString ErrorCaption = QStringLiteral("Vantorel");
+
 void showError(QWidget *parent, const QByteArray &message)
 {
     // Qt breaks lines at LF only; the dialog shows the carriage returns as
@@ -21,7 +23,7 @@ void showError(QWidget *parent, const QByteArray &message)
     QString text = displayText(ErrorDialogText(message));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, ErrorCaption, text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     // File names may hold '<'; never take them for markup.
     box.setTextFormat(Qt::PlainText);
