@@ -60,6 +60,7 @@ QAction *TWindowActions::newAction(const QString &name, const QString &text, con
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
     return action;
 }
 
