@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-qpa-plugins libgl-dev
-    libbenchmark-dev strace
+    libbenchmark-dev strace libxcb1-dev
     xvfb xauth
     desktop-file-utils fonts-dejavu-core fontconfig
     clang libclang-rt-14-dev
