@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace vantorel {
 
 TListMenu::TListMenu(QAbstractItemView *view)
@@ -30,10 +32,9 @@ void TListMenu::addAction(QAction *action)
 void TListMenu::prependActions(const QList<QAction *> &actions)
 {
     QAction *first = m_menu->actions().value(0);
-    for (QAction *action : actions) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        m_view->addAction(action);
-    }
+    // Their shortcuts stay where their owner put them.
+    for (QAction *action : actions)
+        action->setShortcutVisibleInContextMenu(true);
     m_menu->insertActions(first, actions);
     if (first)
         m_menu->insertSeparator(first);

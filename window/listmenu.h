@@ -27,7 +27,7 @@ public:
     // Adds an action to the end of the menu and its shortcut to the list.
     void addAction(QAction *action);
     // Adds `actions` in a group of their own at the top of the menu (undo
-    // and redo, for one).
+    // and redo, for one), leaving their shortcuts as they are.
     void prependActions(const QList<QAction *> &actions);
 
 signals:

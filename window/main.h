@@ -116,7 +116,8 @@ private:
     QByteArray m_shownDirectory;
     // The level-list row a drag started from, until that drag ends.
     QListWidgetItem *m_draggedRow = nullptr;
-    // Shortcuts and context menus.
+    // Shortcuts and context menus. Further level-list entries go to the top
+    // of its menu: m_actions->levelListMenu->prependActions({undo, redo}).
     TWindowActions *m_actions = nullptr;
 };
 

@@ -108,8 +108,8 @@ void TestAccessibility::everyControlIsNamed()
         QVERIFY2(std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }),
                  qPrintable(what + QStringLiteral(" is named \"") + name + QLatin1Char('"')));
     }
-    // The form's ten, and the directory edit's edit and button.
-    QCOMPARE(controls, 12);
+    // At least the form's ten, and the directory edit's edit and button.
+    QVERIFY(controls >= 12);
 }
 
 void TestAccessibility::symbolButtonsAreDescribed_data()

@@ -8,6 +8,7 @@
 #include "modalanswer.h"
 
 #include "window/directoryedit.h"
+#include "window/listmenu.h"
 #include "window/main.h"
 
 #include <QAction>
@@ -161,6 +162,7 @@ private slots:
     void browserMenu();
     void folderDialogByKeyboard_data();
     void folderDialogByKeyboard();
+    void menuTakesEntriesAtTheTop();
 };
 
 void TestKeyboardEditing::moveRows_data()
@@ -457,6 +459,38 @@ void TestKeyboardEditing::folderDialogByKeyboard()
     QCOMPARE(letters(editor.window.LBFileBrowser), QStringLiteral("Z"));
     // The list of the folder left behind is as it was.
     QCOMPARE(editor.game.levelListBytes(), initialLevelList(QStringLiteral("AB")));
+}
+
+// Entries added later (undo and redo) come first, in a group of their own,
+// and keep the shortcut context their owner gave them.
+void TestKeyboardEditing::menuTakesEntriesAtTheTop()
+{
+    QWidget window;
+    auto *list = new QListWidget(&window);
+    list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    vantorel::TListMenu listMenu(list);
+    QAction own(QStringLiteral("Own"));
+    listMenu.addAction(&own);
+    QAction undo(QStringLiteral("Undo"));
+    QAction redo(QStringLiteral("Redo"));
+    undo.setShortcut(QKeySequence::Undo);
+    window.addAction(&undo);
+    window.addAction(&redo);
+
+    listMenu.prependActions({&undo, &redo});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMenu *menu = openMenu(&window, list, TOpening::ShiftF10);
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"),
+                                 QStringLiteral("Own")}));
+    QCOMPARE(undo.shortcutContext(), Qt::WindowShortcut);
+    QVERIFY(undo.isShortcutVisibleInContextMenu());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 QTEST_MAIN(TestKeyboardEditing)
