@@ -152,6 +152,7 @@ private slots:
     void moveRows_data();
     void moveRows();
     void movedRowsStayInView();
+    void moveWhenTheListCannotBeSaved();
     void levelListMenu_data();
     void levelListMenu();
     void levelListMenuStates_data();
@@ -250,6 +251,36 @@ void TestKeyboardEditing::movedRowsStayInView()
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(letters(list)));
     QCOMPARE(letters(list).right(2), QStringLiteral("EF"));
     QCOMPARE(letters(list).left(58), many.left(58));
+}
+
+// A move whose save fails is told in the error dialog; the rows keep their
+// new order, and the next change writes it.
+void TestKeyboardEditing::moveWhenTheListCannotBeSaved()
+{
+    TEditor editor(QStringLiteral("ABC"));
+    QVERIFY(editor.started);
+    QListWidget *list = editor.window.LBLevelList;
+    selectRows(list, QStringLiteral("C"));
+    // A directory where "LevelList.ini" should be stops every write.
+    QVERIFY(QFile::remove(editor.game.levelList()));
+    QVERIFY(QDir().mkdir(editor.game.levelList()));
+
+    TShownBox shown;
+    TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(shown.title, QStringLiteral("Vantorel"));
+    QCOMPARE(letters(list), QStringLiteral("ACB"));
+
+    QVERIFY(QDir().rmdir(editor.game.levelList()));
+    // Back from the dialog to the list.
+    editor.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.window));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(letters(list), QStringLiteral("CAB"));
+    QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("CAB")));
 }
 
 void TestKeyboardEditing::levelListMenu_data()
