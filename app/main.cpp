@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     if (commandLine.request() != Request::Run)
         return commandLine.report();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    // No display name: Qt would add it to every dialog's window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
     QApplication::setWindowIcon(programIcon());
 

@@ -13,7 +13,7 @@ packages=(
 if [ "${1:-}" = --test ]; then
     packages+=(
         libbenchmark-dev strace
-        xvfb xauth
+        xvfb xauth libxcb1-dev
         desktop-file-utils
         clang libclang-rt-14-dev
         appstream dpkg-dev file lintian libxml2-utils man-db

@@ -7,6 +7,13 @@ class QWidget;
 // The editor's standard dialogs, modal over `parent`.
 namespace vantorel {
 
+// The program's own title: the error dialog and the editor's own questions
+// bear it. Not Qt's display name, which Qt would add to every window title.
+inline QString programTitle()
+{
+    return QStringLiteral("Vantorel");
+}
+
 // A question with Yes (the default) and No; Escape and the close box say No.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
 

@@ -21,8 +21,10 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
     m_button->setFixedWidth(ButtonWidth);
     // As high as the edit, whatever the style would like.
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    // Like the edit's own buttons: clicked, never tabbed to.
-    m_button->setFocusPolicy(Qt::NoFocus);
+    // A tab stop of its own after the edit, so that the keyboard reaches
+    // it; a click leaves the focus, and the editing, in the edit.
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setAccessibleName(QStringLiteral("Browse"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,9 +53,12 @@ QString TDirectoryEdit::dialogTitle() const
     return m_dialogTitle;
 }
 
+// The dialog asks for what the edit holds, so the edit goes by its title.
 void TDirectoryEdit::setDialogTitle(const QString &title)
 {
     m_dialogTitle = title;
+    m_edit->setAccessibleName(title);
+    m_button->setAccessibleDescription(QStringLiteral("Choose the %1 in a folder dialog").arg(title));
 }
 
 bool TDirectoryEdit::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,9 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *browseButton() const { return m_button; }
 
+    // Opens the folder dialog, as the button does.
+    void browse();
+
 signals:
     // The user is done typing: Enter was released in the edit, or the focus
     // left it for another control of the active window.
@@ -43,8 +46,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void browse();
-
     QLineEdit *m_edit;
     QToolButton *m_button;
     QString m_dialogTitle;

@@ -5,7 +5,6 @@
 #include "window/dialogs.h"
 #include "window/errorguard.h"
 
-#include <QGuiApplication>
 
 namespace vantorel {
 
@@ -17,7 +16,7 @@ bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc)
         const QString question = QStringLiteral("The last change to \"")
             + displayText(doc->fileName())
             + QStringLiteral("\" could not be saved.\nDo you want to go on without it?");
-        if (!askYesNo(parent, QGuiApplication::applicationDisplayName(), question))
+        if (!askYesNo(parent, programTitle(), question))
             return false;
     }
     doc.reset();

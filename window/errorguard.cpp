@@ -1,8 +1,8 @@
 #include "window/errorguard.h"
 
 #include "window/bytetext.h"
+#include "window/dialogs.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -21,7 +21,7 @@ void showError(QWidget *parent, const QByteArray &message)
     QString text = displayText(ErrorDialogText(message));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, programTitle(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     // File names may hold '<'; never take them for markup.
     box.setTextFormat(Qt::PlainText);

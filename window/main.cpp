@@ -9,10 +9,14 @@
 #include "window/dialogs.h"
 #include "window/documentclose.h"
 #include "window/errorguard.h"
+#include "window/fitcombo.h"
 #include "window/gamemodebox.h"
 #include "window/listrows.h"
+#include "window/rowmoves.h"
 #include "window/settingspath.h"
+#include "window/windowactions.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
@@ -48,6 +52,7 @@ TFVantorel::TFVantorel(QWidget *parent)
 {
     initFormResources();
     setupUi(this);
+    FitComboToItems(CBFilter, EFilter);
     // Panels first: each takes its children's places in the form as they
     // are, before the window's layout resizes the panels.
     for (QWidget *panel : {PHeader, PFerroxDir, PFileBrowser, PList, PControls})
@@ -100,6 +105,29 @@ void TFVantorel::connectHandlers()
 
     // Labels have no click signal.
     LTarvo->installEventFilter(this);
+
+    connectActions();
+}
+
+void TFVantorel::connectActions()
+{
+    m_actions = new TWindowActions(this, LBLevelList, LBFileBrowser, DEFerroxDir);
+    const auto move = [this](QAction *action, TRowMove where) {
+        connect(action, &QAction::triggered, this,
+                [this, where] { guarded(&TFVantorel::LBLevelListMoveRows)(where); });
+    };
+    move(m_actions->moveUp, TRowMove::Up);
+    move(m_actions->moveDown, TRowMove::Down);
+    move(m_actions->moveToTop, TRowMove::ToTop);
+    move(m_actions->moveToBottom, TRowMove::ToBottom);
+    // The menu's Remove is the Delete key.
+    connect(m_actions->remove, &QAction::triggered, this,
+            [this] { guarded(&TFVantorel::LBLevelListKeyDown)(Qt::Key_Delete, Qt::NoModifier); });
+    // A double-click or Return on a browser row, and the browser's menu,
+    // do what ">" and ">>" do.
+    connect(LBFileBrowser, &QListWidget::itemActivated, this, guarded(&TFVantorel::BAddSelClick));
+    connect(m_actions->addSelected, &QAction::triggered, this, guarded(&TFVantorel::BAddSelClick));
+    connect(m_actions->addAll, &QAction::triggered, this, guarded(&TFVantorel::BAddAllClick));
 }
 
 bool TFVantorel::runHandler(const std::function<void()> &handler)
@@ -335,6 +363,12 @@ void TFVantorel::LBLevelListKeyDown(int key, Qt::KeyboardModifiers)
         return;
     deleteSelectedLevels();
     SaveLevelList();
+}
+
+void TFVantorel::LBLevelListMoveRows(TRowMove move)
+{
+    if (LBLevelList->isEnabled() && MoveSelectedRows(LBLevelList, move))
+        SaveLevelList();
 }
 
 void TFVantorel::RefreshFileBrowser()

@@ -12,6 +12,8 @@ namespace vantorel {
 
 class TAnchorLayout;
 class TIniDocument;
+class TWindowActions;
+enum class TRowMove;
 
 // The main window. Its controls come from the form (app/fvantorel.ui) as
 // public members named like their object names; their places follow the
@@ -62,6 +64,8 @@ protected:
     // `target` is the control it was dropped on, or null.
     virtual void LBLevelListEndDrag(QObject *target);
     virtual void LBLevelListKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Alt+Up, Alt+Down, Alt+Home, Alt+End and the list's context menu.
+    virtual void LBLevelListMoveRows(TRowMove move);
 
     // What the handlers share.
     void RefreshFileBrowser();
@@ -85,6 +89,7 @@ protected:
 private:
     bool runHandler(const std::function<void()> &handler);
     void connectHandlers();
+    void connectActions();
     void centreOnScreen();
 
     bool titleFirst() const;
@@ -117,6 +122,9 @@ private:
     QByteArray m_shownDirectory;
     // The level-list row a drag started from, until that drag ends.
     QListWidgetItem *m_draggedRow = nullptr;
+    // Shortcuts and context menus. Further level-list entries go to the top
+    // of its menu: m_actions->levelListMenu->prependActions({undo, redo}).
+    TWindowActions *m_actions = nullptr;
 };
 
 } // namespace vantorel

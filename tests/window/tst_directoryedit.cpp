@@ -52,7 +52,8 @@ void TestDirectoryEdit::shape()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(edit->browseButton()->geometry(), QRect(481 - 23, 0, 23, 21));
     QCOMPARE(edit->lineEdit()->geometry(), QRect(0, 0, 481 - 23, 21));
-    QCOMPARE(edit->browseButton()->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab, never by a click, which would end the editing.
+    QCOMPARE(edit->browseButton()->focusPolicy(), Qt::TabFocus);
 }
 
 using FormAction = std::function<void(TDirectoryEdit *edit, QLineEdit *other)>;

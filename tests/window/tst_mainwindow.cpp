@@ -70,6 +70,17 @@ private:
         return widget;
     }
     static int rightOf(const QWidget *w) { return w->x() + w->width(); }
+    // The sort box is as wide as its items need in the running font, never
+    // narrower than the form says; the filter edit beside it starts later.
+    static QRect grownSortBox(const TTestWindow &window, const QWidget *widget, const QRect &bounds)
+    {
+        const int grown = std::max(0, window.CBFilter->sizeHint().width() - 80);
+        if (widget == window.CBFilter)
+            return bounds.adjusted(0, 0, grown, 0);
+        if (widget == window.EFilter)
+            return bounds.adjusted(grown, 0, 0, 0);
+        return bounds;
+    }
 
 private slots:
     void initTestCase();
@@ -166,7 +177,7 @@ void TestMainWindow::form()
         else
             QCOMPARE(widget->x(), bounds.x());
     } else {
-        QCOMPARE(widget->geometry(), bounds);
+        QCOMPARE(widget->geometry(), grownSortBox(window, widget, bounds));
     }
 }
 
@@ -278,7 +289,8 @@ void TestMainWindow::resize()
     window.resize(size);
     QTRY_COMPARE(window.size(), size);
 
-    QCOMPARE(control(window, name)->geometry(), bounds);
+    QWidget *widget = control(window, name);
+    QCOMPARE(widget->geometry(), grownSortBox(window, widget, bounds));
     // The header's right-hand labels keep to the right edge.
     QCOMPARE(rightOf(window.LVersion), size.width() - 6);
     QCOMPARE(rightOf(window.LTarvo), size.width() - 6);
@@ -444,13 +456,14 @@ void TestMainWindow::tabOrder_data()
     QTest::addColumn<bool>("enableAll");
     QTest::addColumn<QStringList>("order");
     const QString edit = QStringLiteral("DEFerroxDir");
+    const QStringList directory = {edit, QStringLiteral("browseButton")};
     const QStringList browser = {QStringLiteral("CBFilter"), QStringLiteral("EFilter"),
                                  QStringLiteral("LBFileBrowser"), QStringLiteral("BAddSel"),
                                  QStringLiteral("BAddAll")};
     const QStringList list = {QStringLiteral("CBSection"), QStringLiteral("BAdd"), QStringLiteral("BRemove"),
                               QStringLiteral("LBLevelList")};
-    QTest::newRow("as designed") << false << (QStringList{edit} + browser + QStringList{edit});
-    QTest::newRow("all enabled") << true << (QStringList{edit} + browser + list + QStringList{edit});
+    QTest::newRow("as designed") << false << (directory + browser + QStringList{edit});
+    QTest::newRow("all enabled") << true << (directory + browser + list + QStringList{edit});
 }
 
 void TestMainWindow::tabOrder()
@@ -470,9 +483,9 @@ void TestMainWindow::tabOrder()
     for (int i = 0; i < order.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        // The directory edit's focus is its line edit.
-        visited << (focus->parentWidget() == window.DEFerroxDir ? QStringLiteral("DEFerroxDir")
-                                                                : focus->objectName());
+        // The directory edit's focus is its line edit, then its button.
+        visited << (focus == window.DEFerroxDir->lineEdit() ? QStringLiteral("DEFerroxDir")
+                                                             : focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     QCOMPARE(visited, order);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QWidget;
+
+namespace vantorel {
+
+class TDirectoryEdit;
+class TDragListBox;
+class TListMenu;
+
+// The window's commands beyond its buttons, each with its shortcut: moving
+// the selected level-list rows, removing them, adding browser rows, and
+// opening the folder dialog. The two lists show theirs in context menus.
+// Each action is enabled only while it can act; the window connects what
+// they do.
+class TWindowActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    TWindowActions(QWidget *window, TDragListBox *levelList, TDragListBox *fileBrowser,
+                   TDirectoryEdit *directory);
+
+    QAction *moveUp;
+    QAction *moveDown;
+    QAction *moveToTop;
+    QAction *moveToBottom;
+    QAction *remove;
+    QAction *addSelected;
+    QAction *addAll;
+    QAction *openFolder;
+
+    TListMenu *levelListMenu;
+    TListMenu *browserMenu;
+
+    void updateLevelListActions();
+    void updateBrowserActions();
+
+private:
+    QAction *newAction(const QString &name, const QString &text, const QKeySequence &shortcut);
+
+    TDragListBox *m_levelList;
+    TDragListBox *m_fileBrowser;
+};
+
+} // namespace vantorel
