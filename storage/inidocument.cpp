@@ -156,6 +156,15 @@ std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
     return doc;
 }
 
+std::unique_ptr<TIniDocument> TIniDocument::Parse(const QByteArray &fileName, QByteArray content)
+{
+    std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    doc->parse(content);
+    return doc;
+}
+
 bool TIniDocument::IsMatchableName(QByteArrayView name)
 {
     return isMatchable(name);

@@ -27,6 +27,9 @@ public:
     // Reads `fileName` if a file exists there; otherwise starts empty.
     // Throws TFileError when the file exists but cannot be read.
     static std::unique_ptr<TIniDocument> Open(const QByteArray &fileName);
+    // A document of `fileName` holding what Open would read from `content`,
+    // without reading the file.
+    static std::unique_ptr<TIniDocument> Parse(const QByteArray &fileName, QByteArray content);
 
     // Whether lookups can ever find a section or entry of this name: an
     // empty name or one that is a comment matches nothing.

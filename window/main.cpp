@@ -7,6 +7,7 @@
 #include "window/anchorlayout.h"
 #include "window/bytetext.h"
 #include "window/dialogs.h"
+#include "window/edithistory.h"
 #include "window/errorguard.h"
 #include "window/gamemodebox.h"
 #include "window/listrows.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,6 +60,7 @@ TFVantorel::TFVantorel(QWidget *parent)
     // One line per row: the view need not measure every row of a large
     // folder on each rebuild.
     LBFileBrowser->setUniformItemSizes(true);
+    m_history = std::make_unique<TEditHistory>(this);
     connectHandlers();
 }
 
@@ -95,6 +98,7 @@ void TFVantorel::connectHandlers()
 
 bool TFVantorel::runHandler(const std::function<void()> &handler)
 {
+    const TEditHistory::TAction action(*m_history);
     return runGuarded(this, handler);
 }
 
@@ -163,10 +167,17 @@ void TFVantorel::FormClose()
     // A document whose last write fails stays open, so that closing again
     // retries it; the other one is closed all the same.
     std::exception_ptr failure;
-    for (std::unique_ptr<TIniDocument> *doc : {&SettingsIni, &LevelListIni}) {
+    // Neither writes over what another program wrote since (TDiskBaseline).
+    const std::function<void()> closes[] = {
+        [this] { m_settingsOnDisk.close(*SettingsIni); },
+        [this] { m_history->close(); },
+    };
+    std::unique_ptr<TIniDocument> *docs[] = {&SettingsIni, &LevelListIni};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TIniDocument> *doc = docs[i];
         try {
             if (*doc)
-                (*doc)->Close();
+                closes[i]();
             doc->reset();
         } catch (...) {
             if (!failure)
@@ -257,7 +268,7 @@ void TFVantorel::BAddClick()
         showError(this, AddGameModeCaption, refusal);
         return;
     }
-    CreateGameMode(*LevelListIni, name);
+    m_history->write([&name](TIniDocument &doc) { CreateGameMode(doc, name); });
     addGameMode(CBSection, name);
     CBSection->setEnabled(true);
     LBLevelList->setEnabled(true);
@@ -312,7 +323,9 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
         insertRow(LBLevelList, index,
                   levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(picked), titleFirst())));
     } else if (source == LBLevelList && m_draggedRow) {
-        // A copy now; the end of the drag removes the row it came from.
+        // A copy now; the end of the drag removes the row it came from. The
+        // two writes are one step of the history.
+        m_history->beginMove();
         insertRow(LBLevelList, index, levelEntryRow(rowBytes(m_draggedRow)));
     }
     SaveLevelList();
@@ -320,6 +333,7 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 
 void TFVantorel::LBLevelListEndDrag(QObject *target)
 {
+    const auto moved = qScopeGuard([this] { m_history->endMove(); });
     QListWidgetItem *dragged = std::exchange(m_draggedRow, nullptr);
     if (target == LBLevelList && dragged)
         delete LBLevelList->takeItem(LBLevelList->row(dragged));
@@ -377,7 +391,8 @@ void TFVantorel::SaveLevelList()
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !LevelListIni)
         return;
-    vantorel::SaveLevelList(*LevelListIni, mode, allRowBytes(LBLevelList));
+    const QByteArrayList rows = allRowBytes(LBLevelList);
+    m_history->write([&](TIniDocument &doc) { vantorel::SaveLevelList(doc, mode, rows); });
 }
 
 bool TFVantorel::titleFirst() const
@@ -413,7 +428,7 @@ void TFVantorel::openSettings()
         m_settingsPath = settingsFilePath(systemSettingsPlaces());
     // A settings file that cannot be read is reported and then left alone:
     // the editor works on without it and never overwrites it.
-    runGuarded(this, [this] { SettingsIni = TIniDocument::Open(QFile::encodeName(m_settingsPath)); });
+    runGuarded(this, [this] { SettingsIni = m_settingsOnDisk.open(QFile::encodeName(m_settingsPath)); });
 }
 
 // Applies an existing directory. Until it is through, the game-mode and
@@ -428,8 +443,10 @@ void TFVantorel::switchDirectory()
     BAdd->setEnabled(false);
     BRemove->setEnabled(false);
     if (SettingsIni) {
-        SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
-        SettingsIni->Flush();
+        m_settingsOnDisk.write(*SettingsIni, [this] {
+            SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
+            SettingsIni->Flush();
+        });
     }
     RefreshFileBrowser();
     reopenLevelList();
@@ -444,9 +461,9 @@ void TFVantorel::reopenLevelList()
     // When the last write of the previous directory's list fails, that
     // document stays open so a later switch or the close retries it.
     if (LevelListIni)
-        LevelListIni->Close();
+        m_history->close();
     LevelListIni.reset();
-    LevelListIni = TIniDocument::Open(LevelListPath(CurrentDir));
+    LevelListIni = m_history->open(LevelListPath(CurrentDir));
 }
 
 // Shows the selected game mode's level list. When a level file cannot be

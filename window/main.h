@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/diskbaseline.h"
 #include "ui_fvantorel.h"
 
 #include <QByteArrayList>
@@ -11,6 +12,7 @@
 namespace vantorel {
 
 class TAnchorLayout;
+class TEditHistory;
 class TIniDocument;
 
 // The main window. Its controls come from the form (app/fvantorel.ui) as
@@ -30,6 +32,10 @@ public:
     // the user's configuration folder when that cannot be written. Set
     // before the window is first shown.
     void setSettingsPath(const QString &path);
+
+    // Undo and redo of the changes written to "LevelList.ini", with the
+    // window's Undo and Redo actions.
+    TEditHistory *editHistory() const { return m_history.get(); }
 
 protected:
     // Event handlers, named after the control and the event. Virtual so that
@@ -79,6 +85,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TEditHistory;
+
     bool runHandler(const std::function<void()> &handler);
     void connectHandlers();
     void centreOnScreen();
@@ -111,6 +119,10 @@ private:
     QByteArray m_shownDirectory;
     // The level-list row a drag started from, until that drag ends.
     QListWidgetItem *m_draggedRow = nullptr;
+
+    // What the settings file held when last read or written.
+    TDiskBaseline m_settingsOnDisk;
+    std::unique_ptr<TEditHistory> m_history;
 };
 
 } // namespace vantorel
