@@ -18,9 +18,13 @@ QByteArrayList linesOf(const QByteArray &bytes)
 
 std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path)
 {
-    TFileSnapshot now = TFileSnapshot::Take(path);
+    return open(path, TFileSnapshot::Take(path));
+}
+
+std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path, const TFileSnapshot &now)
+{
     std::unique_ptr<TIniDocument> doc = TIniDocument::Parse(path, now.bytes);
-    m_snapshot = std::move(now);
+    m_snapshot = now;
     m_pending = false;
     return doc;
 }

@@ -23,6 +23,8 @@ public:
     // Opens the document of `path` from a single read, which becomes the
     // baseline. Throws TFileError when the file cannot be read.
     std::unique_ptr<TIniDocument> open(const QByteArray &path);
+    // The same with what the file holds, read just before.
+    std::unique_ptr<TIniDocument> open(const QByteArray &path, const TFileSnapshot &now);
 
     const TFileSnapshot &snapshot() const { return m_snapshot; }
     bool hasPendingChange() const { return m_pending; }

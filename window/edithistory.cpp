@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantorel {
 
@@ -113,6 +114,13 @@ TEditHistory::TEditHistory(TFVantorel *window)
     connect(m_undoAction, &QAction::triggered, this, [this] { m_window->runHandler([this] { undo(); }); });
     connect(m_redoAction, &QAction::triggered, this, [this] { m_window->runHandler([this] { redo(); }); });
     connect(m_watch, &TFileWatch::changed, this, &TEditHistory::diskNoticed);
+    const QAbstractItemModel *rows = window->LBLevelList->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &TEditHistory::noteRowsChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &TEditHistory::noteRowsChanged);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, &TEditHistory::noteRowsChanged);
+    connect(rows, &QAbstractItemModel::modelReset, this, &TEditHistory::noteRowsChanged);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &TEditHistory::noteRowsChanged);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &TEditHistory::noteRowsChanged);
     updateActions();
 }
 
@@ -178,7 +186,7 @@ void TEditHistory::undo()
         // The last change never reached the file: undoing it is taking the
         // file as it is.
         m_window->LevelListIni = m_baseline.open(path());
-        showDocument(m_pendingView);
+        showDocument(m_pendingView, false);
         updateActions();
         return;
     }
@@ -205,7 +213,8 @@ void TEditHistory::apply(const TFileSnapshot &from, const TFileSnapshot &to, con
     const QByteArray file = path();
     const TFileSnapshot now = TFileSnapshot::Take(file);
     TFileSnapshot target = to;
-    if (now != from) {
+    const bool exact = now == from;
+    if (!exact) {
         std::unique_ptr<TIniDocument> merged = TIniDocument::Parse(file, QByteArray());
         merged->SetLines(MergeChange(from.bytes, to.bytes, now.bytes));
         target = TFileSnapshot::Of(merged->toBytes());
@@ -214,7 +223,8 @@ void TEditHistory::apply(const TFileSnapshot &from, const TFileSnapshot &to, con
         target.restore(file);
     m_baseline.wrote(target);
     m_window->LevelListIni = TIniDocument::Parse(file, target.bytes);
-    showDocument(view);
+    // Put back exactly, the file shows the rows the view held.
+    showDocument(view, exact);
 }
 
 const TEditHistory::TStep *TEditHistory::top() const
@@ -248,10 +258,11 @@ void TEditHistory::endAction()
         return;
     if (m_refresh) {
         // The file held another program's change: show its game modes too.
+        // The rows shown are those of the document's game mode: the action
+        // has just written them, or loaded them from the document.
         m_refresh = false;
         const TEditView view = captureView();
-        const QByteArrayList rows = allRowBytes(m_window->LBLevelList);
-        runGuarded(m_window, [&] { showReloaded(view, rows); });
+        runGuarded(m_window, [&] { showDocument(view, true); });
     }
     if (m_stepMade) {
         if (auto *step = const_cast<TStep *>(top()))
@@ -278,7 +289,16 @@ void TEditHistory::updateActions()
     m_redoAction->setEnabled(m_stack.canRedo() && !m_baseline.hasPendingChange());
 }
 
-TEditView TEditHistory::captureView() const
+const QByteArrayList &TEditHistory::shownRows()
+{
+    if (m_rowsChanged) {
+        m_rows = allRowBytes(m_window->LBLevelList);
+        m_rowsChanged = false;
+    }
+    return m_rows;
+}
+
+TEditView TEditHistory::captureView()
 {
     const TDragListBox *list = m_window->LBLevelList;
     TEditView view;
@@ -288,12 +308,16 @@ TEditView TEditHistory::captureView() const
     std::sort(view.selected.begin(), view.selected.end());
     view.current = list->currentRow();
     view.scroll = list->verticalScrollBar()->value();
+    // A list that is off shows no level list, or only part of one.
+    view.rowsKnown = list->isEnabled();
+    if (view.rowsKnown)
+        view.rows = shownRows();
     return view;
 }
 
 // Fills the game-mode box from the document and shows `view`'s game mode
 // (the first when it is gone) with its rows, selection and scroll.
-void TEditHistory::showDocument(const TEditView &view)
+void TEditHistory::showDocument(const TEditView &view, bool knownRows)
 {
     QComboBox *box = m_window->CBSection;
     QByteArrayList names;
@@ -309,20 +333,59 @@ void TEditHistory::showDocument(const TEditView &view)
     m_window->BAdd->setEnabled(true);
     m_window->BRemove->setEnabled(true);
     box->setCurrentIndex(std::max(index, 0));
-    m_window->CBSectionChange();
+    if (knownRows && index >= 0 && view.rowsKnown) {
+        showRows(view.rows);
+        m_window->LBLevelList->setEnabled(CanHoldLevelList(view.gameMode));
+    } else {
+        m_window->CBSectionChange();
+    }
     if (index >= 0)
         restoreSelection(view);
 }
 
-void TEditHistory::showReloaded(const TEditView &view, const QByteArrayList &rowsBefore)
+// Changes only the rows that differ: after an undo most of a long list
+// stays as it is.
+void TEditHistory::showRows(const QByteArrayList &rows)
 {
-    showDocument(TEditView{view.gameMode, {}, -1, 0});
+    TDragListBox *list = m_window->LBLevelList;
+    const QByteArrayList &shown = shownRows();
+    const qsizetype common = std::min(shown.size(), rows.size());
+    qsizetype head = 0;
+    while (head < common && shown.at(head) == rows.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
+        ++tail;
+    const qsizetype removed = shown.size() - head - tail;
+    if (removed > 64) {
+        std::vector<TRow> all;
+        all.reserve(rows.size());
+        for (const QByteArray &row : rows)
+            all.push_back(levelEntryRow(row));
+        setRows(list, all);
+        return;
+    }
+    for (qsizetype i = 0; i < removed; ++i)
+        delete list->takeItem(int(head));
+    for (qsizetype i = head; i < rows.size() - tail; ++i)
+        insertRow(list, int(i), levelEntryRow(rows.at(i)));
+}
+
+// After another program's write: the game mode's rows are read again only
+// when its level list changed, and the selection follows the rows.
+void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &before)
+{
+    if (view.rowsKnown && SameLevelList(before, *m_window->LevelListIni, view.gameMode)) {
+        showDocument(view, true);
+        return;
+    }
+    showDocument(TEditView{view.gameMode, {}, -1, 0, {}, false}, false);
     if (m_window->selectedGameMode() != view.gameMode)
         return;
     const QByteArrayList rows = allRowBytes(m_window->LBLevelList);
-    const QList<int> current = followRows(rowsBefore, rows, {view.current});
-    restoreSelection({view.gameMode, followRows(rowsBefore, rows, view.selected),
-                      current.isEmpty() ? -1 : current.first(), view.scroll});
+    const QList<int> current = followRows(view.rows, rows, {view.current});
+    restoreSelection({view.gameMode, followRows(view.rows, rows, view.selected),
+                      current.isEmpty() ? -1 : current.first(), view.scroll, {}, false});
 }
 
 void TEditHistory::restoreSelection(const TEditView &view)
@@ -379,9 +442,8 @@ void TEditHistory::takeInOutsideChange()
         return;
     }
     const TEditView view = captureView();
-    const QByteArrayList rows = allRowBytes(m_window->LBLevelList);
-    m_window->LevelListIni = m_baseline.open(path());
-    showReloaded(view, rows);
+    const std::unique_ptr<TIniDocument> before = std::exchange(m_window->LevelListIni, m_baseline.open(path(), *now));
+    showReloaded(view, *before);
     updateActions();
 }
 

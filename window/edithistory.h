@@ -25,6 +25,9 @@ struct TEditView
     QList<int> selected; // rows of the level list
     int current = -1;
     int scroll = 0;
+    // The rows, when the list showed the game mode's whole level list.
+    QByteArrayList rows;
+    bool rowsKnown = false;
 };
 
 // The way back for every change the editor writes to "LevelList.ini", and
@@ -71,6 +74,11 @@ public:
     void undo();
     void redo();
 
+    // Looks at the file now, as when the watch tells of a change: takes in
+    // another program's change, asking first when a change of ours could
+    // not be written.
+    void takeInOutsideChange();
+
     // Every handler of the window is one action: what it writes is one
     // step, and the view at its start is the step's view before.
     class TAction
@@ -94,18 +102,23 @@ private:
     void beginAction();
     void endAction();
     void updateActions();
-    TEditView captureView() const;
-    void showDocument(const TEditView &view);
-    void showReloaded(const TEditView &view, const QByteArrayList &rowsBefore);
+    TEditView captureView();
+    const QByteArrayList &shownRows();
+    // Shows the document with `view`'s game mode (the first when it is
+    // gone). With `knownRows`, view.rows are that game mode's rows in the
+    // document, and the list takes them without reading a level file.
+    void showDocument(const TEditView &view, bool knownRows);
+    void showRows(const QByteArrayList &rows);
+    void showReloaded(const TEditView &view, const TIniDocument &before);
     void restoreSelection(const TEditView &view);
     bool usable() const;
     QByteArray path() const;
     // Puts the file from `from` to `to`: exactly, or by the change between
     // them when another program changed the file.
     void apply(const TFileSnapshot &from, const TFileSnapshot &to, const TEditView &view);
+    void noteRowsChanged() { m_rowsChanged = true; }
     const TStep *top() const;
     void diskNoticed();
-    void takeInOutsideChange();
     bool keepPendingChange() const;
     void trim();
     qsizetype storedBytes() const;
@@ -124,6 +137,9 @@ private:
     bool m_stepMade = false; // by the running action
     bool m_refresh = false;  // the running action took in an outside change
     bool m_diskNoticed = false;
+    // The rows of the level list, read again after they change.
+    QByteArrayList m_rows;
+    bool m_rowsChanged = true;
     int m_moveId = -1;
     int m_lastMoveId = 0;
 };
