@@ -391,15 +391,33 @@ void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &befor
 void TEditHistory::restoreSelection(const TEditView &view)
 {
     TDragListBox *list = m_window->LBLevelList;
-    list->clearSelection();
-    if (view.current >= 0 && view.current < list->count())
-        list->setCurrentRow(view.current, QItemSelectionModel::NoUpdate);
-    for (const int row : view.selected) {
-        if (row < list->count())
-            list->item(row)->setSelected(true);
+    // Repainted once afterwards: painting each change of the selection
+    // would lay out a long list at once.
+    list->setUpdatesEnabled(false);
+    if (captureView().selected != view.selected) {
+        list->clearSelection();
+        for (const int row : view.selected) {
+            if (row < list->count())
+                list->item(row)->setSelected(true);
+        }
     }
-    list->doItemsLayout();
-    list->verticalScrollBar()->setValue(view.scroll);
+    if (view.current >= 0 && view.current < list->count() && view.current != list->currentRow()) {
+        // The scroll position comes back below; the view need not first
+        // scroll to the row with the focus.
+        const bool autoScroll = list->hasAutoScroll();
+        list->setAutoScroll(false);
+        list->setCurrentRow(view.current, QItemSelectionModel::NoUpdate);
+        list->setAutoScroll(autoScroll);
+    }
+    list->setUpdatesEnabled(true);
+    // The scroll range follows new rows only once they are laid out; laying
+    // out a long list costs, so only when the position cannot be set yet.
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(view.scroll);
+    if (bar->value() != view.scroll) {
+        list->doItemsLayout();
+        bar->setValue(view.scroll);
+    }
 }
 
 // Only while the window shows the file's folder.

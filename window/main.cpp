@@ -60,6 +60,8 @@ TFVantorel::TFVantorel(QWidget *parent)
     // One line per row: the view need not measure every row of a large
     // folder on each rebuild.
     LBFileBrowser->setUniformItemSizes(true);
+    // Likewise the level list, which an undo refills and selects anew.
+    LBLevelList->setUniformItemSizes(true);
     m_history = std::make_unique<TEditHistory>(this);
     connectHandlers();
 }
