@@ -57,6 +57,7 @@ private slots:
     void viewComesBack();
     void writeWithoutChangeMakesNoStep();
     void failedUndoCanBeTriedAgain();
+    void undoDropsAChangeNotWritten();
     void oldestStepsGo();
     void moveIsOneStep();
 };
@@ -201,6 +202,29 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), big);
     QCOMPARE(w.LBLevelList->count(), 600);
+}
+
+// A change that a failed save left waiting is what Ctrl+Z takes back: the
+// window shows the file again, and the close writes nothing.
+void TestUndoRedo::undoDropsAChangeNotWritten()
+{
+    TEditorWindow editor(HandMade);
+    TFVantorel &w = editor.window;
+    const QString before = shown(w);
+    {
+        TModalAnswer error(TModalAnswer::click(QMessageBox::Ok));
+        const testfiles::TFileSizeLimit fullDisk(HandMade.size() + 20);
+        QTest::mouseClick(w.BAddAll, Qt::LeftButton);
+        QCOMPARE(error.answered(), 1);
+    }
+    QCOMPARE(w.LBLevelList->count(), 9);
+    QVERIFY(history(w).undoAction()->isEnabled());
+
+    undo(w);
+    QCOMPARE(shown(w), before);
+    QVERIFY(!history(w).undoAction()->isEnabled());
+    QVERIFY(w.close());
+    QCOMPARE(editor.folder.levelListBytes(), HandMade);
 }
 
 // The history keeps the last MaxSteps steps.
