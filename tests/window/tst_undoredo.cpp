@@ -57,6 +57,7 @@ private slots:
     void viewComesBack();
     void writeWithoutChangeMakesNoStep();
     void failedUndoCanBeTriedAgain();
+    void undoOfTheFirstGameMode();
     void undoDropsAChangeNotWritten();
     void oldestStepsGo();
     void moveIsOneStep();
@@ -202,6 +203,29 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), big);
     QCOMPARE(w.LBLevelList->count(), 600);
+}
+
+// The file did not exist before the first game mode: Ctrl+Z removes it
+// again, Ctrl+Y makes it anew.
+void TestUndoRedo::undoOfTheFirstGameMode()
+{
+    TEditorWindow editor{QByteArray()};
+    TFVantorel &w = editor.window;
+    QCOMPARE(shown(w), QStringLiteral("off [] [] @0"));
+    {
+        TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"))});
+        QTest::mouseClick(w.BAdd, Qt::LeftButton);
+        QCOMPARE(answer.answered(), 2);
+    }
+    QCOMPARE(editor.folder.levelListBytes(), QByteArray("[CTF]\r\n"));
+
+    undo(w);
+    QVERIFY(!editor.folder.hasLevelList());
+    QCOMPARE(shown(w), QStringLiteral("off [] [] @0"));
+    QVERIFY(w.BAdd->isEnabled());
+    redo(w, true);
+    QCOMPARE(editor.folder.levelListBytes(), QByteArray("[CTF]\r\n"));
+    QCOMPARE(shown(w), QStringLiteral("on [CTF*] [] @0"));
 }
 
 // A change that a failed save left waiting is what Ctrl+Z takes back: the
