@@ -60,6 +60,7 @@ private slots:
     void undoOfTheFirstGameMode();
     void undoDropsAChangeNotWritten();
     void oldestStepsGo();
+    void largeFilesKeepFewerSteps();
     void moveIsOneStep();
 };
 
@@ -270,6 +271,34 @@ void TestUndoRedo::oldestStepsGo()
         undo(w);
     QCOMPARE(editor.folder.levelListBytes(), afterTwo);
     QCOMPARE(w.LBLevelList->count(), 2);
+}
+
+// Steps of a large file go first by their bytes: each holds the file, and
+// the history keeps about MaxBytes of them.
+void TestUndoRedo::largeFilesKeepFewerSteps()
+{
+    // Another game mode, after CTF in the box, holds the bulk.
+    QByteArray bulk = "[CTF]\r\n\r\n[Other]\r\n";
+    for (int i = 0; bulk.size() < 4 * 1024 * 1024; ++i)
+        bulk += "k" + QByteArray::number(i) + "=some value of the other program\r\n";
+    TEditorWindow editor(bulk);
+    TFVantorel &w = editor.window;
+    clickRow(w.LBFileBrowser, 0);
+    const int presses = 20;
+    QByteArrayList files;
+    for (int i = 0; i < presses; ++i) {
+        QTest::mouseClick(w.BAddSel, Qt::LeftButton);
+        files.append(editor.folder.levelListBytes());
+    }
+    // Each step shares its "before" with the "after" of the one before.
+    const int kept = history(w).stack()->count();
+    QVERIFY2(kept < presses && (kept + 1) * qsizetype(bulk.size()) <= vantorel::TEditHistory::MaxBytes,
+             qPrintable(QString::number(kept)));
+    QVERIFY(kept >= 10);
+    for (int i = 0; i < kept + 1; ++i)
+        undo(w);
+    QCOMPARE(editor.folder.levelListBytes(), files.at(presses - kept - 1));
+    QCOMPARE(w.LBLevelList->count(), presses - kept);
 }
 
 // A drag within the list writes twice (the copy, then without the
