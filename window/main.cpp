@@ -17,9 +17,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
