@@ -8,6 +8,10 @@
 #include "benchmain.h"
 
 #include "levelfiles/levelfiles.h"
+#include "storage/diskbaseline.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
+#include "window/edithistory.h"
 #include "window/main.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QUndoStack>
 
+#include <stdexcept>
 #include <string>
 
 using namespace vantorel;
@@ -87,6 +93,8 @@ std::string sized(int files)
     return "FilterKeystroke/files:" + std::to_string(files);
 }
 
+void registerHistoryBenchmarks(TSummaryReporter &summary);
+
 void registerBenchmarks(TSummaryReporter &summary)
 {
     for (const int n : Sizes) {
@@ -97,6 +105,166 @@ void registerBenchmarks(TSummaryReporter &summary)
     // Linear: the time grows as the folder does, within half as much again.
     summary.addStep({"FilterKeystroke 1000 -> 10000", sized(1000), sized(10000), 10, 15});
     summary.addStep({"FilterKeystroke 10000 -> 50000", sized(10000), sized(50000), 5, 7.5});
+    registerHistoryBenchmarks(summary);
+}
+
+// Undo, the check before a write, and the reload after another program's
+// write, on the 100,000-line "LevelList.ini" (ModeCount game modes of
+// EntriesPerMode levels) in the folder of LevelFileCount level files.
+
+const QByteArray FirstMode = "Mode 01";
+
+// The folder's "LevelList.ini" while a benchmark runs; removed after it.
+class TLevelListInGameDir
+{
+public:
+    TLevelListInGameDir()
+        : m_dir(data->gameDir())
+        , m_file(LevelListPath(m_dir))
+    {
+        write(data->levelListBytes());
+    }
+    ~TLevelListInGameDir() { QFile::remove(QFile::decodeName(m_file)); }
+    Q_DISABLE_COPY_MOVE(TLevelListInGameDir)
+
+    QByteArray dir() const { return m_dir; }
+    QByteArray file() const { return m_file; }
+    void write(const QByteArray &bytes) const
+    {
+        QFile out(QFile::decodeName(m_file));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write LevelList.ini");
+    }
+
+private:
+    QByteArray m_dir;
+    QByteArray m_file;
+};
+
+// The window started in `dir`, showing the first game mode.
+void startWindow(TFVantorel &window, const QByteArray &dir)
+{
+    QDir::setCurrent(QFile::decodeName(dir));
+    const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
+    QFile::remove(settings);
+    window.setSettingsPath(settings);
+    window.show();
+    QApplication::processEvents();
+    if (window.LBLevelList->count() != TBenchData::EntriesPerMode)
+        throw std::runtime_error("the window does not show the first game mode");
+}
+
+// Ctrl+Z and Ctrl+Shift+Z in turn after one Delete in the first game mode:
+// each puts back the whole file and shows the game mode's rows again.
+void undoOneChange(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const TLevelListInGameDir levelList;
+        TFVantorel window;
+        startWindow(window, levelList.dir());
+        window.LBLevelList->setFocus();
+        window.LBLevelList->setCurrentRow(0);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(window.LBLevelList, &del);
+        TEditHistory *history = window.editHistory();
+        if (history->stack()->count() != 1)
+            throw std::runtime_error("the Delete made no step");
+        bool undone = false;
+        for (auto _ : state) {
+            (undone ? history->redoAction() : history->undoAction())->trigger();
+            undone = !undone;
+        }
+        if (window.LBLevelList->count() != TBenchData::EntriesPerMode - (undone ? 0 : 1))
+            state.SkipWithError("undo and redo showed other rows");
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+// A save of the same file: the first game mode rewritten.
+void saveOneChange(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const TLevelListInGameDir levelList;
+        auto doc = TIniDocument::Open(levelList.file());
+        const QByteArrayList rows = TBenchData::levelRows(TBenchData::EntriesPerMode);
+        for (auto _ : state)
+            vantorel::SaveLevelList(*doc, FirstMode, rows);
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+// A save of a 10,000-row game mode through the check against the disk
+// (and the record of what it wrote), and without.
+QByteArray checkedFile()
+{
+    const QByteArray file = data->root() + "/checked.ini";
+    vantorel::SaveLevelList(*TIniDocument::Open(file), FirstMode, TBenchData::levelRows(10000));
+    return file;
+}
+
+void checkedSave(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const QByteArrayList rows = TBenchData::levelRows(10000);
+        TDiskBaseline baseline;
+        auto doc = baseline.open(checkedFile());
+        for (auto _ : state)
+            baseline.write(*doc, [&] { vantorel::SaveLevelList(*doc, FirstMode, rows); });
+        state.SetItemsProcessed(state.iterations() * rows.size());
+    });
+}
+
+void uncheckedSave(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const QByteArrayList rows = TBenchData::levelRows(10000);
+        auto doc = TIniDocument::Open(checkedFile());
+        for (auto _ : state)
+            vantorel::SaveLevelList(*doc, FirstMode, rows);
+        state.SetItemsProcessed(state.iterations() * rows.size());
+    });
+}
+
+// Another program adds or removes a game mode; the window takes it in,
+// keeping the game mode it shows.
+void reloadAfterOutsideChange(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const TLevelListInGameDir levelList;
+        TFVantorel window;
+        startWindow(window, levelList.dir());
+        const QByteArray plain = data->levelListBytes();
+        const QByteArray extended = plain + "\r\n[Extra]\r\n001=" + TBenchData::levelFileName(1) + "\r\n";
+        bool extra = false;
+        for (auto _ : state) {
+            state.PauseTiming();
+            extra = !extra;
+            levelList.write(extra ? extended : plain);
+            state.ResumeTiming();
+            window.editHistory()->takeInOutsideChange();
+        }
+        if (window.CBSection->count() != TBenchData::ModeCount + (extra ? 1 : 0))
+            state.SkipWithError("the reload missed the other program's game mode");
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+void openLevelList(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const TLevelListInGameDir levelList;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(TIniDocument::Open(levelList.file()));
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+void registerHistoryBenchmarks(TSummaryReporter &summary)
+{
+    const std::string lines = "/lines:" + std::to_string(TBenchData::ModeCount * (TBenchData::EntriesPerMode + 2) - 1);
+    benchmain::addPair(summary, "UndoOneChange" + lines, 2, undoOneChange, saveOneChange);
+    benchmain::addPair(summary, "CheckedSave/entries:10000", 1.05, checkedSave, uncheckedSave);
+    benchmain::addPair(summary, "ReloadAfterOutsideChange" + lines, 2, reloadAfterOutsideChange, openLevelList);
 }
 
 } // namespace

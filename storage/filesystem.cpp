@@ -58,6 +58,19 @@ void writeFileAtomically(const QByteArray &path, const QByteArray &bytes)
     writeFileAtomically(path, [&bytes](const ByteSink &write) { write(bytes); });
 }
 
+void removeFile(const QByteArray &path)
+{
+#ifdef Q_OS_UNIX
+    // Raw bytes: the path need not be UTF-8. A folder there is no file
+    // and stays.
+    if (::unlink(path.constData()) != 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR)
+        throw TFileError::createError(path);
+#else
+    if (fileExists(path) && !QFile::remove(QFile::decodeName(path)))
+        throw TFileError::createError(path);
+#endif
+}
+
 void writeFileAtomically(const QByteArray &path,
                          const std::function<void(const ByteSink &write)> &produce)
 {

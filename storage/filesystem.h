@@ -45,6 +45,10 @@ using ByteSink = std::function<void(QByteArrayView bytes)>;
 void writeFileAtomically(const QByteArray &path,
                          const std::function<void(const ByteSink &write)> &produce);
 
+// Removes the file at `path`; nothing there (or a folder) is no error. Throws
+// TFileError::createError when it stays.
+void removeFile(const QByteArray &path);
+
 // Up to `length` bytes at `offset`; fewer when the file is shorter.
 // Throws TFileError::openError when the file cannot be opened or read, or
 // is no regular file.

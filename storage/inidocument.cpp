@@ -145,20 +145,30 @@ TIniDocument::TIniDocument(const QByteArray &fileName)
 
 std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
 {
-    std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
     QByteArray content;
-    if (fs::readRegularFile(fileName, &content)) {
-        // UTF-16 text read as bytes would be one mangled line, and the
-        // next write would replace the real content with it.
-        if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
-            throw TFileError::encodingError(fileName);
-        // Text editors may put a UTF-8 byte-order mark in front of the
-        // first section header; it is not part of the text.
-        if (content.startsWith("\xEF\xBB\xBF"))
-            content.remove(0, 3);
-        doc->parse(content);
-    }
+    if (!fs::readRegularFile(fileName, &content))
+        return std::unique_ptr<TIniDocument>(new TIniDocument(fileName));
+    return Parse(fileName, std::move(content));
+}
+
+std::unique_ptr<TIniDocument> TIniDocument::Parse(const QByteArray &fileName, QByteArray content)
+{
+    CheckEncoding(fileName, content);
+    std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
+    // Text editors may put a UTF-8 byte-order mark in front of the first
+    // section header; it is not part of the text.
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    doc->parse(content);
     return doc;
+}
+
+void TIniDocument::CheckEncoding(const QByteArray &fileName, QByteArrayView content)
+{
+    // UTF-16 text read as bytes would be one mangled line, and the next
+    // write would replace the real content with it.
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+        throw TFileError::encodingError(fileName);
 }
 
 bool TIniDocument::IsMatchableName(QByteArrayView name)

@@ -27,6 +27,12 @@ public:
     // Reads `fileName` if a file exists there; otherwise starts empty.
     // Throws TFileError when the file exists but cannot be read.
     static std::unique_ptr<TIniDocument> Open(const QByteArray &fileName);
+    // A document of `fileName` holding what Open would read from `content`,
+    // without reading the file. Throws TFileError as CheckEncoding does.
+    static std::unique_ptr<TIniDocument> Parse(const QByteArray &fileName, QByteArray content);
+    // Throws TFileError::encodingError for content in an encoding we do not
+    // read (UTF-16), which must never be parsed or written over.
+    static void CheckEncoding(const QByteArray &fileName, QByteArrayView content);
 
     // Whether lookups can ever find a section or entry of this name: an
     // empty name or one that is a comment matches nothing.

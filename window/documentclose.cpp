@@ -8,9 +8,10 @@
 
 namespace vantorel {
 
-bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc)
+bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc,
+                         const std::function<void()> &close)
 {
-    if (doc && !runGuarded(parent, [&doc] { doc->Close(); })) {
+    if (doc && !runGuarded(parent, close)) {
         // Without a way out, a file that can no longer be written (its
         // folder removed, say) would fail every switch and every close.
         const QString question = QStringLiteral("The last change to \"")

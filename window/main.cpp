@@ -8,9 +8,11 @@
 #include "window/bytetext.h"
 #include "window/dialogs.h"
 #include "window/documentclose.h"
+#include "window/edithistory.h"
 #include "window/errorguard.h"
 #include "window/fitcombo.h"
 #include "window/gamemodebox.h"
+#include "window/listmenu.h"
 #include "window/listrows.h"
 #include "window/rowmoves.h"
 #include "window/settingspath.h"
@@ -21,6 +23,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
@@ -63,6 +66,9 @@ TFVantorel::TFVantorel(QWidget *parent)
     // One line per row: the view need not measure every row of a large
     // folder on each rebuild.
     LBFileBrowser->setUniformItemSizes(true);
+    // Likewise the level list, which an undo refills and selects anew.
+    LBLevelList->setUniformItemSizes(true);
+    m_history = std::make_unique<TEditHistory>(this);
     connectHandlers();
 }
 
@@ -112,6 +118,7 @@ void TFVantorel::connectHandlers()
 void TFVantorel::connectActions()
 {
     m_actions = new TWindowActions(this, LBLevelList, LBFileBrowser, DEFerroxDir);
+    m_actions->levelListMenu->prependActions({m_history->undoAction(), m_history->redoAction()});
     const auto move = [this](QAction *action, TRowMove where) {
         connect(action, &QAction::triggered, this,
                 [this, where] { guarded(&TFVantorel::LBLevelListMoveRows)(where); });
@@ -132,6 +139,7 @@ void TFVantorel::connectActions()
 
 bool TFVantorel::runHandler(const std::function<void()> &handler)
 {
+    const TEditHistory::TAction action(*m_history);
     return runGuarded(this, handler);
 }
 
@@ -201,11 +209,12 @@ void TFVantorel::FormClose()
     LevelTitles.clear();
     // A document whose last write fails and whose change the user keeps
     // stays open, so that closing again retries it; the other one is
-    // closed all the same.
-    for (std::unique_ptr<TIniDocument> *doc : {&SettingsIni, &LevelListIni}) {
-        if (!closeOrDropDocument(this, *doc))
-            m_keepOpen = true;
-    }
+    // closed all the same. Neither writes over what another program wrote
+    // since (TDiskBaseline).
+    if (!closeOrDropDocument(this, SettingsIni, [this] { m_settingsOnDisk.close(*SettingsIni); }))
+        m_keepOpen = true;
+    if (!closeOrDropDocument(this, LevelListIni, [this] { m_history->close(); }))
+        m_keepOpen = true;
 }
 
 // The two side panels share the width equally; the middle panel takes the
@@ -288,7 +297,7 @@ void TFVantorel::BAddClick()
         showError(this, AddGameModeCaption, refusal);
         return;
     }
-    CreateGameMode(*LevelListIni, name);
+    m_history->write([&name](TIniDocument &doc) { CreateGameMode(doc, name); });
     addGameMode(CBSection, name);
     CBSection->setEnabled(true);
     LBLevelList->setEnabled(true);
@@ -343,7 +352,9 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
         insertRow(LBLevelList, index,
                   levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(picked), titleFirst())));
     } else if (source == LBLevelList && m_draggedRow) {
-        // A copy now; the end of the drag removes the row it came from.
+        // A copy now; the end of the drag removes the row it came from. The
+        // two writes are one step of the history.
+        m_history->beginMove();
         insertRow(LBLevelList, index, levelEntryRow(rowBytes(m_draggedRow)));
     }
     SaveLevelList();
@@ -351,6 +362,7 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 
 void TFVantorel::LBLevelListEndDrag(QObject *target)
 {
+    const auto moved = qScopeGuard([this] { m_history->endMove(); });
     QListWidgetItem *dragged = std::exchange(m_draggedRow, nullptr);
     if (target == LBLevelList && dragged)
         delete LBLevelList->takeItem(LBLevelList->row(dragged));
@@ -414,7 +426,8 @@ void TFVantorel::SaveLevelList()
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !LevelListIni)
         return;
-    vantorel::SaveLevelList(*LevelListIni, mode, allRowBytes(LBLevelList));
+    const QByteArrayList rows = allRowBytes(LBLevelList);
+    m_history->write([&](TIniDocument &doc) { vantorel::SaveLevelList(doc, mode, rows); });
 }
 
 bool TFVantorel::titleFirst() const
@@ -450,7 +463,7 @@ void TFVantorel::openSettings()
         m_settingsPath = settingsFilePath(systemSettingsPlaces());
     // A settings file that cannot be read is reported and then left alone:
     // the editor works on without it and never overwrites it.
-    runGuarded(this, [this] { SettingsIni = TIniDocument::Open(QFile::encodeName(m_settingsPath)); });
+    runGuarded(this, [this] { SettingsIni = m_settingsOnDisk.open(QFile::encodeName(m_settingsPath)); });
 }
 
 // Applies an existing directory. Until it is through, the game-mode and
@@ -465,8 +478,10 @@ void TFVantorel::switchDirectory()
     BAdd->setEnabled(false);
     BRemove->setEnabled(false);
     if (SettingsIni) {
-        SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
-        SettingsIni->Flush();
+        m_settingsOnDisk.write(*SettingsIni, [this] {
+            SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
+            SettingsIni->Flush();
+        });
     }
     RefreshFileBrowser();
     if (!reopenLevelList())
@@ -482,9 +497,9 @@ void TFVantorel::switchDirectory()
 // switch or the close retries it.
 bool TFVantorel::reopenLevelList()
 {
-    if (!closeOrDropDocument(this, LevelListIni))
+    if (!closeOrDropDocument(this, LevelListIni, [this] { m_history->close(); }))
         return false;
-    LevelListIni = TIniDocument::Open(LevelListPath(CurrentDir));
+    LevelListIni = m_history->open(LevelListPath(CurrentDir));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/diskbaseline.h"
 #include "ui_fvantorel.h"
 
 #include <QByteArrayList>
@@ -11,6 +12,7 @@
 namespace vantorel {
 
 class TAnchorLayout;
+class TEditHistory;
 class TIniDocument;
 class TWindowActions;
 enum class TRowMove;
@@ -36,6 +38,9 @@ public:
     // Opens the game directory `dir` (its exact bytes) as if the user had
     // picked it in the folder dialog. Call once the window is shown.
     void openDirectory(const QByteArray &dir);
+    // Undo and redo of the changes written to "LevelList.ini", with the
+    // window's Undo and Redo actions.
+    TEditHistory *editHistory() const { return m_history.get(); }
 
 protected:
     // Event handlers, named after the control and the event. Virtual so that
@@ -87,6 +92,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TEditHistory;
+
     bool runHandler(const std::function<void()> &handler);
     void connectHandlers();
     void connectActions();
@@ -125,6 +132,10 @@ private:
     // Shortcuts and context menus. Further level-list entries go to the top
     // of its menu: m_actions->levelListMenu->prependActions({undo, redo}).
     TWindowActions *m_actions = nullptr;
+
+    // What the settings file held when last read or written.
+    TDiskBaseline m_settingsOnDisk;
+    std::unique_ptr<TEditHistory> m_history;
 };
 
 } // namespace vantorel

@@ -157,6 +157,7 @@ private slots:
     void levelListMenu();
     void levelListMenuStates_data();
     void levelListMenuStates();
+    void levelListMenuUndoes();
     void browserAdds_data();
     void browserAdds();
     void browserMenu_data();
@@ -366,13 +367,41 @@ void TestKeyboardEditing::levelListMenuStates()
         QVERIFY(action->isShortcutVisibleInContextMenu());
         states += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("Move up|Alt+Up"), QStringLiteral("Move down|Alt+Down"),
+    QCOMPARE(texts, (QStringList{QStringLiteral("&Undo|Ctrl+Z"), QStringLiteral("&Redo|Ctrl+Shift+Z"),
+                                 QStringLiteral("-"), QStringLiteral("Move up|Alt+Up"), QStringLiteral("Move down|Alt+Down"),
                                  QStringLiteral("Move to top|Alt+Home"), QStringLiteral("Move to bottom|Alt+End"),
                                  QStringLiteral("-"), QStringLiteral("Remove\tDel|")}));
-    QCOMPARE(states, enabled);
+    // Undo follows the history (the clicks that selected may have made a
+    // step); nothing has been undone, so there is nothing to redo.
+    QCOMPARE(states.at(1), QLatin1Char('0'));
+    QCOMPARE(states.mid(2), enabled);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(editor.game.levelListBytes(), before);
+}
+
+// Undo and Redo head the level list's menu once there is a step.
+void TestKeyboardEditing::levelListMenuUndoes()
+{
+    TEditor editor(QStringLiteral("ABCDEF"));
+    QVERIFY(editor.started);
+    QListWidget *list = editor.window.LBLevelList;
+    selectRows(list, QStringLiteral("C"));
+    const QByteArray before = editor.game.levelListBytes();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("ABDCEF")));
+
+    for (const char *entry : {"undo", "redo"}) {
+        QMenu *menu = openMenu(&editor.window, list, TOpening::MenuKey);
+        QVERIFY(menu);
+        QAction *action = menuEntry(menu, QString::fromLatin1(entry));
+        QVERIFY(action && action->isEnabled());
+        choose(menu, action);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        const bool undone = qstrcmp(entry, "undo") == 0;
+        QCOMPARE(letters(list), undone ? QStringLiteral("ABCDEF") : QStringLiteral("ABDCEF"));
+        QCOMPARE(editor.game.levelListBytes(), undone ? before : savedLevelList(QStringLiteral("ABDCEF")));
+    }
 }
 
 // A double-click, or Return, adds the selected browser rows as ">" does.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "storage/filesnapshot.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantorel {
+
+class TIniDocument;
+
+// What an INI document's file held when the editor last read or wrote it,
+// and whether the document holds a change that has not reached the file.
+// Every write goes through it: when another program changed the file since,
+// its content is taken in first and only the editor's own change is put on
+// top, so no write overwrites another program's change blind.
+class TDiskBaseline
+{
+public:
+    // Opens the document of `path` from a single read, which becomes the
+    // baseline. Throws TFileError when the file cannot be read.
+    std::unique_ptr<TIniDocument> open(const QByteArray &path);
+    // The same with what the file holds, read just before.
+    std::unique_ptr<TIniDocument> open(const QByteArray &path, const TFileSnapshot &now);
+
+    const TFileSnapshot &snapshot() const { return m_snapshot; }
+    bool hasPendingChange() const { return m_pending; }
+
+    // What the file holds now, when that is not the baseline.
+    std::optional<TFileSnapshot> outsideChange(const QByteArray &path) const;
+
+    // Makes `doc` hold `now` with the document's own change since the
+    // baseline (if any) on top; `now` becomes the baseline.
+    void takeIn(TIniDocument &doc, const TFileSnapshot &now);
+
+    // Drops the document's pending change: it holds `now`, the baseline.
+    void revert(TIniDocument &doc, const TFileSnapshot &now);
+
+    // What a write found on disk and what it left there.
+    struct TWrite
+    {
+        TFileSnapshot before;
+        TFileSnapshot after;
+        bool tookIn = false; // another program's change was taken in first
+    };
+    // Runs `change`, which changes `doc` and writes its file, after taking
+    // in what another program wrote since the baseline. When `change`
+    // throws, the document keeps its change as pending.
+    TWrite write(TIniDocument &doc, const std::function<void()> &change);
+
+    // The last write before the document is freed: a change that has not
+    // reached the file is written as by write(); nothing else is, so the
+    // file is left as another program may have left it.
+    void close(TIniDocument &doc);
+
+    // The file now holds `written`, put there by the editor, and the
+    // document holds the same.
+    void wrote(const TFileSnapshot &written);
+
+private:
+    TFileSnapshot m_snapshot;
+    bool m_pending = false;
+};
+
+} // namespace vantorel

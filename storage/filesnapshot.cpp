@@ -1,0 +1,27 @@
+#include "storage/filesnapshot.h"
+
+#include "storage/fileerror.h"
+#include "storage/filesystem.h"
+
+
+namespace vantorel {
+
+TFileSnapshot TFileSnapshot::Take(const QByteArray &path)
+{
+    // Nothing there, or no regular file (a FIFO, a folder): no file.
+    QByteArray bytes;
+    if (!fs::readRegularFile(path, &bytes))
+        return {};
+    return Of(bytes);
+}
+
+void TFileSnapshot::restore(const QByteArray &path) const
+{
+    if (exists) {
+        fs::writeFileAtomically(path, bytes);
+        return;
+    }
+    fs::removeFile(path);
+}
+
+} // namespace vantorel

@@ -1,0 +1,94 @@
+#pragma once
+
+// A game folder with level files a.qlv ... f.qlv (titled "A" ... "F") and a
+// "LevelList.ini", and the real editor window started on it; with what the
+// window shows in one line, and the keys and clicks of a user.
+
+#include "gamefolder.h"
+
+#include "window/main.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+class TEditorWindow
+{
+public:
+    explicit TEditorWindow(const QByteArray &levelList, const TSettingsFile *settings = nullptr)
+        : m_previousDir(QDir::currentPath())
+    {
+        for (const char letter : QByteArray("abcdef"))
+            folder.addLevel(QByteArray(1, letter) + ".qlv", QByteArray(1, char(letter - 'a' + 'A')));
+        if (!levelList.isNull())
+            folder.writeLevelList(levelList);
+        start(window, settings ? *settings : m_settings);
+    }
+    ~TEditorWindow() { QDir::setCurrent(m_previousDir); }
+
+    // Starts another window on the same folder.
+    bool start(vantorel::TFVantorel &other, const TSettingsFile &settings) const
+    {
+        return startIn(other, folder.path(), settings);
+    }
+
+    TGameFolder folder;
+    vantorel::TFVantorel window;
+
+private:
+    QString m_previousDir;
+    TSettingsFile m_settings;
+};
+
+// What `w` shows of the level list file: whether the game-mode box is on,
+// its items (the selected one marked '*'), the rows (selected ones marked
+// '*', the current one '>') and the list's scroll position.
+inline QString shown(const vantorel::TFVantorel &w)
+{
+    QStringList items;
+    for (int i = 0; i < w.CBSection->count(); ++i)
+        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? QStringLiteral("*") : QString());
+    QStringList rows;
+    for (int i = 0; i < w.LBLevelList->count(); ++i) {
+        const QListWidgetItem *row = w.LBLevelList->item(i);
+        rows << (i == w.LBLevelList->currentRow() ? QStringLiteral(">") : QString()) + row->text()
+                + (row->isSelected() ? QStringLiteral("*") : QString());
+    }
+    return QStringLiteral("%1 [%2] [%3] @%4")
+        .arg(w.CBSection->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"), items.join(u'|'),
+             rows.join(u'|'))
+        .arg(w.LBLevelList->verticalScrollBar()->value());
+}
+
+inline void clickRow(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+}
+
+// The window's keys reach it while it is the active window, as it is again
+// once a dialog over it has closed.
+inline void activate(vantorel::TFVantorel &w)
+{
+    if (!w.isActiveWindow()) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+}
+
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y as typed in the level list.
+inline void undo(vantorel::TFVantorel &w)
+{
+    activate(w);
+    QTest::keyClick(w.LBLevelList, Qt::Key_Z, Qt::ControlModifier);
+}
+inline void redo(vantorel::TFVantorel &w, bool withY = false)
+{
+    activate(w);
+    if (withY)
+        QTest::keyClick(w.LBLevelList, Qt::Key_Y, Qt::ControlModifier);
+    else
+        QTest::keyClick(w.LBLevelList, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
