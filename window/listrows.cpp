@@ -5,7 +5,10 @@
 #include "window/bytetext.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <numeric>
@@ -35,6 +38,104 @@ QListWidgetItem *newItem(const TRow &row)
     auto *item = new QListWidgetItem(row.text);
     item->setData(BytesRole, row.bytes);
     return item;
+}
+
+// Up to this many runs of rows are removed in place, each with one
+// removal of the model (which moves the rows below it); beyond, the list is
+// filled anew with the rows kept.
+constexpr int MaxRemovedRuns = 64;
+
+int countRuns(const std::vector<bool> &flags)
+{
+    int runs = 0;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i] && (i == 0 || !flags[i - 1]))
+            ++runs;
+    }
+    return runs;
+}
+
+// Removes the runs from the bottom up, so the rows above keep their
+// numbers; the model moves the focus row as taking the rows out one by one
+// from the top would.
+void removeRuns(QListWidget *list, const std::vector<bool> &remove)
+{
+    for (int row = int(remove.size()) - 1; row >= 0; --row) {
+        if (!remove[size_t(row)])
+            continue;
+        int first = row;
+        while (first > 0 && remove[size_t(first - 1)])
+            --first;
+        list->model()->removeRows(first, row - first + 1);
+        row = first;
+    }
+}
+
+// Fills the list anew with the rows not marked in `remove`, keeping the
+// selection of those rows, the scroll position and the row with the focus.
+// Had the rows been taken out one by one from the top, the focus on a
+// removed row would have gone to the nearest row kept above it, or, when
+// there is none, to the first row kept below it.
+void refill(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem **tracked)
+{
+    const std::vector<bool> selected = selectedRows(list);
+    const int current = list->currentRow();
+    std::vector<TRow> kept;
+    kept.reserve(remove.size());
+    std::vector<bool> keptSelected;
+    keptSelected.reserve(remove.size());
+    int keptAbove = -1;
+    int keptBelow = -1;
+    int newCurrent = -1;
+    int trackedRow = -1;
+    for (int row = 0; row < int(remove.size()); ++row) {
+        if (remove[size_t(row)])
+            continue;
+        const int at = int(kept.size());
+        const QListWidgetItem *item = list->item(row);
+        if (tracked && item == *tracked)
+            trackedRow = at;
+        if (row < current)
+            keptAbove = at;
+        else if (row == current)
+            newCurrent = at;
+        else if (keptBelow < 0)
+            keptBelow = at;
+        kept.push_back({rowBytes(item), item->text()});
+        keptSelected.push_back(selected[size_t(row)]);
+    }
+    const bool focusRemoved = current >= 0 && newCurrent < 0;
+    if (focusRemoved)
+        newCurrent = keptAbove >= 0 ? keptAbove : keptBelow;
+
+    const int vertical = list->verticalScrollBar()->value();
+    const int horizontal = list->horizontalScrollBar()->value();
+    list->clear();
+    appendRows(list, kept);
+    QItemSelection selection;
+    for (int row = 0; row < int(keptSelected.size()); ++row) {
+        if (!keptSelected[size_t(row)])
+            continue;
+        const int first = row;
+        while (row + 1 < int(keptSelected.size()) && keptSelected[size_t(row + 1)])
+            ++row;
+        selection.select(list->model()->index(first, 0), list->model()->index(row, 0));
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    list->doItemsLayout();
+    list->verticalScrollBar()->setValue(vertical);
+    list->horizontalScrollBar()->setValue(horizontal);
+    if (newCurrent >= 0) {
+        // A focus row that only moved up keeps the view where it is; one
+        // that went to another row is scrolled into view, as Qt does.
+        const bool autoScroll = list->hasAutoScroll();
+        list->setAutoScroll(focusRemoved && autoScroll);
+        list->selectionModel()->setCurrentIndex(list->model()->index(newCurrent, 0),
+                                                QItemSelectionModel::NoUpdate);
+        list->setAutoScroll(autoScroll);
+    }
+    if (tracked)
+        *tracked = trackedRow >= 0 ? list->item(trackedRow) : nullptr;
 }
 
 } // namespace
@@ -121,8 +222,7 @@ void setRows(QListWidget *list, const std::vector<TRow> &rows)
 {
     list->setUpdatesEnabled(false);
     list->clear();
-    for (const TRow &row : rows)
-        list->addItem(newItem(row));
+    appendRows(list, rows);
     list->setUpdatesEnabled(true);
 }
 
@@ -150,6 +250,56 @@ QByteArrayList allRowBytes(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         bytes.append(rowBytes(list->item(i)));
     return bytes;
+}
+
+void appendRows(QListWidget *list, const std::vector<TRow> &rows)
+{
+    if (rows.empty())
+        return;
+    const int first = list->count();
+    QStringList texts;
+    texts.reserve(qsizetype(rows.size()));
+    for (const TRow &row : rows)
+        texts.append(row.text);
+    list->addItems(texts);
+    // The bytes are ours alone; the view shows the text. Telling the view
+    // of each row's new data would cost more than the rows themselves.
+    const QSignalBlocker quiet(list->model());
+    for (size_t i = 0; i < rows.size(); ++i)
+        list->item(first + int(i))->setData(BytesRole, rows[i].bytes);
+}
+
+std::vector<bool> selectedRows(const QListWidget *list)
+{
+    std::vector<bool> flags(size_t(list->count()), false);
+    const QItemSelectionModel *model = list->selectionModel();
+    if (!model)
+        return flags;
+    constexpr Qt::ItemFlags Selectable = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    for (const QItemSelectionRange &range : model->selection()) {
+        if (range.parent().isValid() || range.left() > 0 || range.right() < 0)
+            continue;
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < list->count(); ++row) {
+            if ((list->item(row)->flags() & Selectable) == Selectable)
+                flags[size_t(row)] = true;
+        }
+    }
+    return flags;
+}
+
+void removeRows(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem **tracked)
+{
+    Q_ASSERT(remove.size() == size_t(list->count()));
+    if (countRuns(remove) > MaxRemovedRuns) {
+        refill(list, remove, tracked);
+        return;
+    }
+    if (tracked && *tracked) {
+        const int row = list->row(*tracked);
+        if (row < 0 || remove[size_t(row)])
+            *tracked = nullptr;
+    }
+    removeRuns(list, remove);
 }
 
 } // namespace vantorel

@@ -458,16 +458,21 @@ void TFVantorel::loadLevelList()
     if (!LevelListIni)
         return;
     QByteArrayList entries;
+    const auto show = [&] {
+        std::vector<TRow> rows;
+        rows.reserve(size_t(entries.size()));
+        for (const QByteArray &entry : std::as_const(entries))
+            rows.push_back(levelEntryRow(entry));
+        appendRows(LBLevelList, rows);
+    };
     try {
         LoadLevelList(*LevelListIni, CurrentDir, selectedGameMode(), entries);
     } catch (...) {
         LBLevelList->setEnabled(false);
-        for (const QByteArray &entry : std::as_const(entries))
-            appendRow(LBLevelList, levelEntryRow(entry));
+        show();
         throw;
     }
-    for (const QByteArray &entry : std::as_const(entries))
-        appendRow(LBLevelList, levelEntryRow(entry));
+    show();
     LBLevelList->setEnabled(CanHoldLevelList(selectedGameMode()));
 }
 
@@ -475,27 +480,26 @@ void TFVantorel::addBrowserRows(bool selectedOnly)
 {
     if (LBFileBrowser->count() == 0 || !LBLevelList->isEnabled())
         return;
-    for (int i = 0; i < LBFileBrowser->count(); ++i) {
-        const QListWidgetItem *row = LBFileBrowser->item(i);
-        if (!selectedOnly || row->isSelected())
-            appendRow(LBLevelList,
-                      levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(row), titleFirst())));
+    const std::vector<bool> picked = selectedOnly ? selectedRows(LBFileBrowser) : std::vector<bool>();
+    std::vector<TRow> rows;
+    try {
+        for (int i = 0; i < LBFileBrowser->count(); ++i) {
+            if (!selectedOnly || picked[size_t(i)])
+                rows.push_back(levelEntryRow(
+                    MakeLevelEntry(CurrentDir, rowBytes(LBFileBrowser->item(i)), titleFirst())));
+        }
+    } catch (...) {
+        // The rows made before a level file failed stay, unsaved.
+        appendRows(LBLevelList, rows);
+        throw;
     }
+    appendRows(LBLevelList, rows);
     SaveLevelList();
 }
 
 void TFVantorel::deleteSelectedLevels()
 {
-    for (int i = 0; i < LBLevelList->count();) {
-        QListWidgetItem *row = LBLevelList->item(i);
-        if (!row->isSelected()) {
-            ++i;
-            continue;
-        }
-        if (row == m_draggedRow)
-            m_draggedRow = nullptr;
-        delete LBLevelList->takeItem(i);
-    }
+    removeRows(LBLevelList, selectedRows(LBLevelList), &m_draggedRow);
 }
 
 // Why a name cannot become a new game mode; empty when it can. Names that
