@@ -5,6 +5,7 @@
 // the table at the end tells what the window adds to the disk work.
 
 #include "benchdata.h"
+#include "benchedits.h"
 #include "benchmain.h"
 
 #include "levelfiles/levelfiles.h"
@@ -97,6 +98,7 @@ void registerBenchmarks(TSummaryReporter &summary)
     // Linear: the time grows as the folder does, within half as much again.
     summary.addStep({"FilterKeystroke 1000 -> 10000", sized(1000), sized(10000), 10, 15});
     summary.addStep({"FilterKeystroke 10000 -> 50000", sized(10000), sized(50000), 5, 7.5});
+    registerEditBenchmarks(summary, *data);
 }
 
 } // namespace

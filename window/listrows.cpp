@@ -40,19 +40,30 @@ QListWidgetItem *newItem(const TRow &row)
     return item;
 }
 
-// Up to this many runs of rows are removed in place, each with one
-// removal of the model (which moves the rows below it); beyond, the list is
-// filled anew with the rows kept.
-constexpr int MaxRemovedRuns = 64;
+// Qt's list widget removes a run of rows one row at a time, moving every
+// row below it each time. While those moves stay within this many per row
+// of the list, the rows are removed in place; beyond, the list is filled
+// anew with the rows kept, which costs about as much per row.
+constexpr qint64 MovesPerRowToRefill = 64;
 
-int countRuns(const std::vector<bool> &flags)
+// The rows moved by removing the marked runs from the bottom up, each from
+// its first row: the rest of the run and the rows kept below it move up
+// once for every row of the run.
+qint64 removalMoves(const std::vector<bool> &remove)
 {
-    int runs = 0;
-    for (size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i] && (i == 0 || !flags[i - 1]))
-            ++runs;
+    qint64 moves = 0;
+    qint64 below = 0; // rows kept below
+    qint64 run = 0; // length of the run being counted
+    for (size_t i = remove.size(); i-- > 0;) {
+        if (remove[i]) {
+            moves += below + run; // rows behind this one when it goes
+            ++run;
+        } else {
+            below += 1;
+            run = 0;
+        }
     }
-    return runs;
+    return moves;
 }
 
 // Removes the runs from the bottom up, so the rows above keep their
@@ -110,6 +121,13 @@ void refill(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem 
 
     const int vertical = list->verticalScrollBar()->value();
     const int horizontal = list->horizontalScrollBar()->value();
+    {
+        // The whole list is shown anew below; the view need not hear of
+        // each selected row that goes (a selection of every other row of a
+        // long list took it a tenth of a second).
+        const QSignalBlocker quiet(list->selectionModel());
+        list->selectionModel()->clear();
+    }
     list->clear();
     appendRows(list, kept);
     QItemSelection selection;
@@ -290,7 +308,7 @@ std::vector<bool> selectedRows(const QListWidget *list)
 void removeRows(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem **tracked)
 {
     Q_ASSERT(remove.size() == size_t(list->count()));
-    if (countRuns(remove) > MaxRemovedRuns) {
+    if (removalMoves(remove) > MovesPerRowToRefill * qint64(remove.size())) {
         refill(list, remove, tracked);
         return;
     }
