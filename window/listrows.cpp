@@ -3,6 +3,7 @@
 #include "levelfiles/levelfiles.h"
 #include "storage/levellist.h"
 #include "window/bytetext.h"
+#include "window/rowbytescache.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -17,7 +18,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr int BytesRole = Qt::UserRole;
+constexpr int BytesRole = RowBytesRole;
 
 char16_t foldAscii(char16_t c)
 {
@@ -263,11 +264,7 @@ void setRows(QComboBox *box, const std::vector<TRow> &rows)
 
 QByteArrayList allRowBytes(const QListWidget *list)
 {
-    QByteArrayList bytes;
-    bytes.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        bytes.append(rowBytes(list->item(i)));
-    return bytes;
+    return TRowBytesCache::of(list)->bytes();
 }
 
 void appendRows(QListWidget *list, const std::vector<TRow> &rows)
@@ -282,9 +279,13 @@ void appendRows(QListWidget *list, const std::vector<TRow> &rows)
     list->addItems(texts);
     // The bytes are ours alone; the view shows the text. Telling the view
     // of each row's new data would cost more than the rows themselves.
-    const QSignalBlocker quiet(list->model());
-    for (size_t i = 0; i < rows.size(); ++i)
-        list->item(first + int(i))->setData(BytesRole, rows[i].bytes);
+    {
+        const QSignalBlocker quiet(list->model());
+        for (size_t i = 0; i < rows.size(); ++i)
+            list->item(first + int(i))->setData(BytesRole, rows[i].bytes);
+    }
+    if (TRowBytesCache *cache = TRowBytesCache::existing(list))
+        cache->assign(first, rows);
 }
 
 std::vector<bool> selectedRows(const QListWidget *list)

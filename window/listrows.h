@@ -35,6 +35,9 @@ void sortRows(std::vector<TRow> &rows);
 TRow levelEntryRow(const QByteArray &entry);
 TRow plainRow(const QByteArray &bytes);
 
+// The item data role that holds a row's exact bytes.
+constexpr int RowBytesRole = Qt::UserRole;
+
 // The exact bytes of an item, and filling a control with rows.
 QByteArray rowBytes(const QListWidgetItem *item);
 QByteArray rowBytes(const QComboBox *box, int index);

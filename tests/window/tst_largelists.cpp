@@ -72,6 +72,7 @@ private slots:
     void removeRowsAsOneByOne_data();
     void removeRowsAsOneByOne();
     void deleteALongSelection();
+    void allRowBytesFollowsEveryChange();
 };
 
 void TestLargeLists::widestBrowserRowIsWhole_data()
@@ -245,6 +246,43 @@ void TestLargeLists::deleteALongSelection()
     for (int i = 1; i <= 10; ++i)
         saved += QByteArray::number(i).rightJustified(3, '0') + '=' + names[i % 3] + "\r\n";
     QCOMPARE(game.levelListBytes(), saved);
+}
+
+// allRowBytes answers from bytes kept beside the items; after every kind of
+// change it must still tell what the items hold.
+void TestLargeLists::allRowBytesFollowsEveryChange()
+{
+    TDragListBox list;
+    const auto walked = [&] {
+        QByteArrayList bytes;
+        for (int i = 0; i < list.count(); ++i)
+            bytes << rowBytes(list.item(i));
+        return bytes;
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"setRows", [&] { setRows(&list, numberedRows(10)); }},
+        {"appendRow", [&] { appendRow(&list, {"appended", QStringLiteral("appended")}); }},
+        {"insertRow", [&] { insertRow(&list, 3, {"inserted", QStringLiteral("inserted")}); }},
+        {"appendRows", [&] { appendRows(&list, numberedRows(4)); }},
+        {"takeItem", [&] { delete list.takeItem(5); }},
+        {"setData", [&] { list.item(2)->setData(RowBytesRole, QByteArray("changed")); }},
+        {"sortItems", [&] { list.sortItems(Qt::DescendingOrder); }},
+        {"removeRows in place", [&] { removeRows(&list, std::vector<bool>{true, false, false, true, false, false, false, false, false, false, false, false, false, false, false}); }},
+        {"appendRows after a sort", [&] { appendRows(&list, numberedRows(2)); }},
+        {"clear", [&] { list.clear(); }},
+        {"appendRows to an empty list", [&] { appendRows(&list, numberedRows(300)); }},
+    };
+    QCOMPARE(allRowBytes(&list), QByteArrayList());
+    for (const auto &[name, change] : changes) {
+        change();
+        QVERIFY2(allRowBytes(&list) == walked(), name);
+    }
+    std::vector<bool> everyOther(size_t(list.count()));
+    for (size_t i = 0; i < everyOther.size(); i += 2)
+        everyOther[i] = true;
+    removeRows(&list, everyOther);
+    QCOMPARE(list.count(), 150);
+    QCOMPARE(allRowBytes(&list), walked());
 }
 
 QTEST_MAIN(TestLargeLists)
