@@ -27,9 +27,10 @@ TRowBytesCache *TRowBytesCache::of(const QListWidget *list)
 TRowBytesCache::TRowBytesCache(QListWidget *list)
     : QObject(list)
     , m_list(list)
+    , m_model(list->model())
 {
     setObjectName(CacheName);
-    const QAbstractItemModel *model = list->model();
+    const QAbstractItemModel *model = m_model;
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { inserted(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, this,
@@ -102,11 +103,12 @@ void TRowBytesCache::changed(int first, int last, const QList<int> &roles)
 }
 
 // After a reset the list is most often empty (cleared), and the cache
-// exact at once.
+// exact at once. Asks the model, not the list: the model is cleared once
+// more while the list is destroyed.
 void TRowBytesCache::reread()
 {
     m_bytes.clear();
-    m_stale = m_list->count() != 0;
+    m_stale = m_model->rowCount() != 0;
 }
 
 } // namespace vantorel

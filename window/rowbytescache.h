@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QAbstractItemModel;
 class QListWidget;
 
 namespace vantorel {
@@ -37,6 +38,7 @@ private:
     void reread();
 
     QListWidget *m_list;
+    const QAbstractItemModel *m_model;
     mutable QByteArrayList m_bytes;
     // Set when the list changed in a way the cache cannot follow row by
     // row; the next read takes the bytes from the items again.
