@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -91,6 +92,7 @@ void removeRuns(QListWidget *list, const std::vector<bool> &remove)
 void refill(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem **tracked)
 {
     const std::vector<bool> selected = selectedRows(list);
+    const QByteArrayList bytes = allRowBytes(list);
     const int current = list->currentRow();
     std::vector<TRow> kept;
     kept.reserve(remove.size());
@@ -113,7 +115,7 @@ void refill(QListWidget *list, const std::vector<bool> &remove, QListWidgetItem 
             newCurrent = at;
         else if (keptBelow < 0)
             keptBelow = at;
-        kept.push_back({rowBytes(item), item->text()});
+        kept.push_back({bytes.at(row), item->text()});
         keptSelected.push_back(selected[size_t(row)]);
     }
     const bool focusRemoved = current >= 0 && newCurrent < 0;
@@ -276,6 +278,16 @@ void appendRows(QListWidget *list, const std::vector<TRow> &rows)
     texts.reserve(qsizetype(rows.size()));
     for (const TRow &row : rows)
         texts.append(row.text);
+    TRowBytesCache *cache = TRowBytesCache::existing(list);
+    if (cache)
+        cache->expectAssign(true);
+    // Should filling fail partway, the cache reads the items again.
+    auto failed = qScopeGuard([cache] {
+        if (cache) {
+            cache->expectAssign(false);
+            cache->invalidate();
+        }
+    });
     list->addItems(texts);
     // The bytes are ours alone; the view shows the text. Telling the view
     // of each row's new data would cost more than the rows themselves.
@@ -284,8 +296,11 @@ void appendRows(QListWidget *list, const std::vector<TRow> &rows)
         for (size_t i = 0; i < rows.size(); ++i)
             list->item(first + int(i))->setData(BytesRole, rows[i].bytes);
     }
-    if (TRowBytesCache *cache = TRowBytesCache::existing(list))
+    failed.dismiss();
+    if (cache) {
+        cache->expectAssign(false);
         cache->assign(first, rows);
+    }
 }
 
 std::vector<bool> selectedRows(const QListWidget *list)

@@ -77,6 +77,8 @@ void TRowBytesCache::inserted(int first, int last)
         return;
     }
     m_bytes.insert(first, last - first + 1, QByteArray());
+    if (m_expectAssign)
+        return;
     for (int row = first; row <= last; ++row)
         m_bytes[row] = rowBytes(m_list->item(row));
 }

@@ -28,6 +28,11 @@ public:
     // Rows `first`... of the list took the bytes of `rows` without the
     // list's model telling of it.
     void assign(int first, const std::vector<TRow> &rows);
+    // Rows about to be inserted whose bytes come by assign(); until then
+    // the cache reads none from their items.
+    void expectAssign(bool expect) { m_expectAssign = expect; }
+    // Makes the next read take the bytes from the items again.
+    void invalidate() { m_stale = true; }
 
 private:
     explicit TRowBytesCache(QListWidget *list);
@@ -43,6 +48,7 @@ private:
     // Set when the list changed in a way the cache cannot follow row by
     // row; the next read takes the bytes from the items again.
     mutable bool m_stale = true;
+    bool m_expectAssign = false;
 };
 
 } // namespace vantorel
