@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,38 +260,51 @@ void switchModeFloor(benchmark::State &state, int rows)
     });
 }
 
-// ---- ">>" ----
+// ---- ">>" and ">" ----
 
-// ">>" clicked with an empty level list and a browser of `rows` level files.
-void addAll(benchmark::State &state, int rows)
+// ">>" clicked, or ">" with every other browser row selected, with an empty
+// level list and a browser of `files` level files.
+void addFromBrowser(benchmark::State &state, int files, bool everyOther)
 {
     guarded(state, [&] {
-        const QByteArray dir = data->gameDir(rows);
+        const QByteArray dir = data->gameDir(files);
         TLevelListFile file(dir, {ModeA}, {});
         TEditWindow started(dir);
         QListWidget *list = started.window.LBLevelList;
+        QListWidget *browser = started.window.LBFileBrowser;
+        if (everyOther) {
+            QItemSelection selection;
+            for (int row = 0; row < files; row += 2)
+                selection.select(browser->model()->index(row, 0), browser->model()->index(row, 0));
+            browser->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        }
         for (auto _ : state) {
             state.PauseTiming();
             list->clear();
             QApplication::processEvents();
             state.ResumeTiming();
-            click(started.window.BAddAll);
+            click(everyOther ? started.window.BAddSel : started.window.BAddAll);
             QApplication::processEvents();
         }
-        if (list->count() != rows)
-            state.SkipWithError("\">>\" missed levels");
-        state.SetItemsProcessed(state.iterations() * rows);
+        if (list->count() != (everyOther ? (files + 1) / 2 : files))
+            state.SkipWithError("levels were missed");
+        state.SetItemsProcessed(state.iterations() * files);
     });
 }
 
-void addAllFloor(benchmark::State &state, int rows)
+void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
 {
     guarded(state, [&] {
-        const QByteArray dir = data->gameDir(rows);
-        const TLevelFiles files = ScanLevelFiles(dir);
+        const QByteArray dir = data->gameDir(files);
+        TLevelFiles found = ScanLevelFiles(dir);
+        QByteArrayList rows;
+        for (qsizetype i = 0; i < found.names.size(); ++i)
+            rows.append(found.names.at(i) + " <" + found.titles.at(i) + '>');
+        // The browser's order; ">" takes every other row of it.
+        std::sort(rows.begin(), rows.end());
         QByteArrayList browser;
-        for (qsizetype i = 0; i < files.names.size(); ++i)
-            browser.append(files.names.at(i) + " <" + files.titles.at(i) + '>');
+        for (qsizetype i = 0; i < rows.size(); i += everyOther ? 2 : 1)
+            browser.append(rows.at(i));
         auto doc = TIniDocument::Open(data->root() + "/floor.ini");
         QByteArrayList entries;
         for (auto _ : state) {
@@ -299,7 +313,7 @@ void addAllFloor(benchmark::State &state, int rows)
                 entries.append(MakeLevelEntry(dir, row, false));
             SaveLevelList(*doc, ModeA, entries);
         }
-        state.SetItemsProcessed(state.iterations() * rows);
+        state.SetItemsProcessed(state.iterations() * files);
     });
 }
 
@@ -334,5 +348,10 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
     }
     addFigure(summary, "DragWithin", dragWithin, dragWithinFloor);
     addFigure(summary, "SwitchGameMode", switchMode, switchModeFloor);
-    addFigure(summary, "AddAll", addAll, addAllFloor);
+    addFigure(summary, "AddAll",
+              [](benchmark::State &state, int n) { addFromBrowser(state, n, false); },
+              [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, false); });
+    addFigure(summary, "AddEveryOther",
+              [](benchmark::State &state, int n) { addFromBrowser(state, n, true); },
+              [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, true); });
 }
