@@ -157,7 +157,8 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
             for (const int row : picked)
                 selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
             list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0), QItemSelectionModel::NoUpdate);
+            list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0),
+                                                    QItemSelectionModel::NoUpdate);
             QApplication::processEvents();
             state.ResumeTiming();
             pressKey(list, Qt::Key_Delete);

@@ -164,13 +164,15 @@ void TestLargeLists::removeRowsAsOneByOne_data()
     };
     QTest::newRow("one row, focus on it") << 50 << QList<int>{20, 21} << QList<int>{20, 21} << 20 << 30;
     QTest::newRow("first rows, focus on them") << 50 << QList<int>{0, 3} << QList<int>{0, 3} << 1 << 2;
-    QTest::newRow("every other, focus kept") << 1000 << everyOther(1000, 1) << everyOther(1000, 1) << 500 << 998;
-    QTest::newRow("every other, focus removed") << 1000 << everyOther(1000, 1) << everyOther(1000, 1) << 501 << 501;
-    QTest::newRow("every other from the top, focus first") << 1000 << everyOther(1000, 0) << everyOther(1000, 0) << 0 << 1;
+    const QList<int> odd = everyOther(1000, 1);
+    const QList<int> even = everyOther(1000, 0);
+    QTest::newRow("every other, focus kept") << 1000 << odd << odd << 500 << 998;
+    QTest::newRow("every other, focus removed") << 1000 << odd << odd << 501 << 501;
+    QTest::newRow("every other from the top, focus first") << 1000 << even << even << 0 << 1;
     QTest::newRow("half in a block, other rows selected")
         << 1000 << QList<int>{250, 750} << QList<int>{10, 20, 250, 750, 900, 901} << 600 << 100;
     QTest::newRow("all") << 1000 << QList<int>{0, 1000} << QList<int>{0, 1000} << 999 << 3;
-    QTest::newRow("no focus") << 1000 << everyOther(1000, 0) << QList<int>{} << -1 << -1;
+    QTest::newRow("no focus") << 1000 << even << QList<int>{} << -1 << -1;
 }
 
 void TestLargeLists::removeRowsAsOneByOne()
@@ -191,12 +193,13 @@ void TestLargeLists::removeRowsAsOneByOne()
         setRows(box, rows);
         box->resize(200, 300);
         box->show();
+        const QAbstractItemModel *model = box->model();
         QItemSelection selection;
         for (int i = 0; i < selected.size(); i += 2)
-            selection.select(box->model()->index(selected[i], 0), box->model()->index(selected[i + 1] - 1, 0));
+            selection.select(model->index(selected[i], 0), model->index(selected[i + 1] - 1, 0));
         box->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         if (focus >= 0)
-            box->selectionModel()->setCurrentIndex(box->model()->index(focus, 0), QItemSelectionModel::NoUpdate);
+            box->selectionModel()->setCurrentIndex(model->index(focus, 0), QItemSelectionModel::NoUpdate);
     }
     QListWidgetItem *followed = tracked >= 0 ? list.item(tracked) : nullptr;
     const QString followedText = followed && !remove[size_t(tracked)] ? followed->text() : QString();
@@ -267,7 +270,12 @@ void TestLargeLists::allRowBytesFollowsEveryChange()
         {"takeItem", [&] { delete list.takeItem(5); }},
         {"setData", [&] { list.item(2)->setData(RowBytesRole, QByteArray("changed")); }},
         {"sortItems", [&] { list.sortItems(Qt::DescendingOrder); }},
-        {"removeRows in place", [&] { removeRows(&list, std::vector<bool>{true, false, false, true, false, false, false, false, false, false, false, false, false, false, false}); }},
+        {"removeRows in place",
+         [&] {
+             std::vector<bool> remove(size_t(list.count()), false);
+             remove[0] = remove[3] = true;
+             removeRows(&list, remove);
+         }},
         {"appendRows after a sort", [&] { appendRows(&list, numberedRows(2)); }},
         {"clear", [&] { list.clear(); }},
         {"appendRows to an empty list", [&] { appendRows(&list, numberedRows(300)); }},
