@@ -5,6 +5,7 @@
 // the table at the end tells what the window adds to the disk work.
 
 #include "benchdata.h"
+#include "benchedits.h"
 #include "benchmain.h"
 
 #include "levelfiles/levelfiles.h"
@@ -106,6 +107,7 @@ void registerBenchmarks(TSummaryReporter &summary)
     summary.addStep({"FilterKeystroke 1000 -> 10000", sized(1000), sized(10000), 10, 15});
     summary.addStep({"FilterKeystroke 10000 -> 50000", sized(10000), sized(50000), 5, 7.5});
     registerHistoryBenchmarks(summary);
+    registerEditBenchmarks(summary, *data);
 }
 
 // Undo, the check before a write, and the reload after another program's

@@ -1,5 +1,7 @@
 #include "window/draglistbox.h"
 
+#include "window/widestrowdelegate.h"
+
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,6 +27,9 @@ TDragListBox::TDragListBox(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false); // our own drags, not the view's
+    // Rows of one height and of the widest row's width: no row is measured
+    // on each change, and none is cut off.
+    new TWidestRowDelegate(this);
 }
 
 void TDragListBox::beginDrag()

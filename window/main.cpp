@@ -63,11 +63,8 @@ TFVantorel::TFVantorel(QWidget *parent)
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
     LBLevelList->setDropTarget(true);
-    // One line per row: the view need not measure every row of a large
-    // folder on each rebuild.
-    LBFileBrowser->setUniformItemSizes(true);
-    // Likewise the level list, which an undo refills and selects anew.
-    LBLevelList->setUniformItemSizes(true);
+    // Both lists have rows of one line (TWidestRowDelegate): an undo's
+    // refill and new selection of the level list lay out no long list.
     m_history = std::make_unique<TEditHistory>(this);
     connectHandlers();
 }
@@ -512,16 +509,21 @@ void TFVantorel::loadLevelList()
     if (!LevelListIni)
         return;
     QByteArrayList entries;
+    const auto show = [&] {
+        std::vector<TRow> rows;
+        rows.reserve(size_t(entries.size()));
+        for (const QByteArray &entry : std::as_const(entries))
+            rows.push_back(levelEntryRow(entry));
+        appendRows(LBLevelList, rows);
+    };
     try {
         LoadLevelList(*LevelListIni, CurrentDir, selectedGameMode(), entries);
     } catch (...) {
         LBLevelList->setEnabled(false);
-        for (const QByteArray &entry : std::as_const(entries))
-            appendRow(LBLevelList, levelEntryRow(entry));
+        show();
         throw;
     }
-    for (const QByteArray &entry : std::as_const(entries))
-        appendRow(LBLevelList, levelEntryRow(entry));
+    show();
     LBLevelList->setEnabled(CanHoldLevelList(selectedGameMode()));
 }
 
@@ -529,27 +531,26 @@ void TFVantorel::addBrowserRows(bool selectedOnly)
 {
     if (LBFileBrowser->count() == 0 || !LBLevelList->isEnabled())
         return;
-    for (int i = 0; i < LBFileBrowser->count(); ++i) {
-        const QListWidgetItem *row = LBFileBrowser->item(i);
-        if (!selectedOnly || row->isSelected())
-            appendRow(LBLevelList,
-                      levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(row), titleFirst())));
+    const std::vector<bool> picked = selectedOnly ? selectedRows(LBFileBrowser) : std::vector<bool>();
+    std::vector<TRow> rows;
+    try {
+        for (int i = 0; i < LBFileBrowser->count(); ++i) {
+            if (!selectedOnly || picked[size_t(i)])
+                rows.push_back(levelEntryRow(
+                    MakeLevelEntry(CurrentDir, rowBytes(LBFileBrowser->item(i)), titleFirst())));
+        }
+    } catch (...) {
+        // The rows made before a level file failed stay, unsaved.
+        appendRows(LBLevelList, rows);
+        throw;
     }
+    appendRows(LBLevelList, rows);
     SaveLevelList();
 }
 
 void TFVantorel::deleteSelectedLevels()
 {
-    for (int i = 0; i < LBLevelList->count();) {
-        QListWidgetItem *row = LBLevelList->item(i);
-        if (!row->isSelected()) {
-            ++i;
-            continue;
-        }
-        if (row == m_draggedRow)
-            m_draggedRow = nullptr;
-        delete LBLevelList->takeItem(i);
-    }
+    removeRows(LBLevelList, selectedRows(LBLevelList), &m_draggedRow);
 }
 
 // Why a name cannot become a new game mode; empty when it can. Names that

@@ -1,0 +1,358 @@
+// Speed of the level list's edits in the real window, driven offscreen by
+// the events a user makes (keys, clicks) or, for the drop that offscreen
+// drags never make, by the signals the list box sends on a drop. Every
+// figure has beside it the core work the edit cannot do without, measured
+// in the same run: the SaveLevelList of the rows it leaves, and the title
+// reads where it makes rows from level files.
+
+#include "benchedits.h"
+
+#include "benchdata.h"
+#include "benchmain.h"
+
+#include "levelfiles/levelfiles.h"
+#include "storage/inidocument.h"
+#include "storage/levellist.h"
+#include "window/listrows.h"
+#include "window/main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vantorel;
+using benchmain::guarded;
+
+namespace {
+
+TBenchData *data = nullptr;
+
+const int Sizes[] = {1000, 10000, 100000};
+const QByteArray ModeA = "A";
+const QByteArray ModeB = "B";
+
+// "LevelList.ini" in `dir`, written by the core and removed again, so that
+// no other benchmark's window loads it.
+class TLevelListFile
+{
+public:
+    TLevelListFile(const QByteArray &dir, const QByteArrayList &modes, const QByteArrayList &rows)
+        : m_path(LevelListPath(dir))
+    {
+        auto doc = TIniDocument::Open(m_path);
+        for (const QByteArray &mode : modes) {
+            if (rows.isEmpty())
+                CreateGameMode(*doc, mode);
+            else
+                SaveLevelList(*doc, mode, rows);
+        }
+        doc->Close();
+    }
+    ~TLevelListFile() { QFile::remove(QFile::decodeName(m_path)); }
+
+private:
+    QByteArray m_path;
+};
+
+// The window as the program starts it in `dir`: the folder's level files in
+// the browser and the first game mode's level list.
+class TEditWindow
+{
+public:
+    explicit TEditWindow(const QByteArray &dir)
+    {
+        QDir::setCurrent(QFile::decodeName(dir));
+        const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
+        QFile::remove(settings);
+        window.setSettingsPath(settings);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    TFVantorel window;
+};
+
+void pressKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget *widget)
+{
+    const QPoint centre = widget->rect().center();
+    mouse(widget, QEvent::MouseButtonPress, centre);
+    mouse(widget, QEvent::MouseButtonRelease, centre);
+}
+
+QPoint rowCentre(const QListWidget *list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+std::vector<TRow> levelRowsOf(const QByteArrayList &entries)
+{
+    std::vector<TRow> rows;
+    rows.reserve(size_t(entries.size()));
+    for (const QByteArray &entry : entries)
+        rows.push_back(levelEntryRow(entry));
+    return rows;
+}
+
+// ---- Delete ----
+
+// Which rows a Delete removes: a selection, with the focus on its first row.
+struct TDeleteCase
+{
+    const char *name;
+    std::function<bool(int row, int rows)> selected;
+};
+
+const TDeleteCase DeleteCases[] = {
+    {"DeleteEveryOther", [](int row, int) { return row % 2 == 1; }},
+    {"DeleteHalfBlock", [](int row, int rows) { return row >= rows / 4 && row < rows / 4 + rows / 2; }},
+    {"DeleteOne", [](int row, int rows) { return row == rows / 2; }},
+};
+
+void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        const QByteArrayList entries = TBenchData::levelRows(rows);
+        TLevelListFile file(dir, {ModeA}, entries);
+        TEditWindow started(dir);
+        QListWidget *list = started.window.LBLevelList;
+        const std::vector<TRow> full = levelRowsOf(entries);
+        std::vector<int> picked;
+        for (int row = 0; row < rows; ++row) {
+            if (edit.selected(row, rows))
+                picked.push_back(row);
+        }
+        const int focus = picked.front();
+        const int kept = rows - int(picked.size());
+        for (auto _ : state) {
+            state.PauseTiming();
+            setRows(list, full);
+            // Selections hold persistent indexes, which the refill ends.
+            QItemSelection selection;
+            for (const int row : picked)
+                selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
+            list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0),
+                                                    QItemSelectionModel::NoUpdate);
+            QApplication::processEvents();
+            state.ResumeTiming();
+            pressKey(list, Qt::Key_Delete);
+            QApplication::processEvents();
+        }
+        if (list->count() != kept)
+            state.SkipWithError("Delete removed other rows");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void deleteRowsFloor(benchmark::State &state, const TDeleteCase &edit, int rows)
+{
+    guarded(state, [&] {
+        const QByteArrayList entries = TBenchData::levelRows(rows);
+        QByteArrayList kept;
+        for (int row = 0; row < rows; ++row) {
+            if (!edit.selected(row, rows))
+                kept.append(entries.at(row));
+        }
+        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        for (auto _ : state)
+            SaveLevelList(*doc, ModeA, kept);
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- One drag within the list ----
+
+// The top row dragged onto the sixth: the press a drag starts with, then
+// the drop and the end of the drag as the list box reports them.
+void dragWithin(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        TDragListBox *list = started.window.LBLevelList;
+        const QPoint from = rowCentre(list, 0);
+        const QPoint onto = rowCentre(list, 5);
+        for (auto _ : state) {
+            mouse(list->viewport(), QEvent::MouseButtonPress, from);
+            emit list->dragDrop(list, onto);
+            emit list->endDrag(list);
+            QApplication::processEvents();
+        }
+        mouse(list->viewport(), QEvent::MouseButtonRelease, from);
+        if (list->count() != rows)
+            state.SkipWithError("the drag changed the number of rows");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void dragWithinFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArrayList entries = TBenchData::levelRows(rows);
+        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        for (auto _ : state) {
+            SaveLevelList(*doc, ModeA, entries); // at the drop
+            SaveLevelList(*doc, ModeA, entries); // at the end of the drag
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- Switching the game mode ----
+
+// Down and Up in the game-mode box, alternately: each loads a level list.
+void switchMode(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA, ModeB}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        bool down = true;
+        for (auto _ : state) {
+            pressKey(started.window.CBSection, down ? Qt::Key_Down : Qt::Key_Up);
+            down = !down;
+            QApplication::processEvents();
+        }
+        if (started.window.LBLevelList->count() != rows)
+            state.SkipWithError("the switch missed levels");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void switchModeFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA, ModeB}, TBenchData::levelRows(rows));
+        auto doc = TIniDocument::Open(LevelListPath(dir));
+        QByteArrayList loaded;
+        for (auto _ : state) {
+            loaded.clear();
+            LoadLevelList(*doc, dir, ModeB, loaded);
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- ">>" and ">" ----
+
+// ">>" clicked, or ">" with every other browser row selected, with an empty
+// level list and a browser of `files` level files.
+void addFromBrowser(benchmark::State &state, int files, bool everyOther)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir(files);
+        TLevelListFile file(dir, {ModeA}, {});
+        TEditWindow started(dir);
+        QListWidget *list = started.window.LBLevelList;
+        QListWidget *browser = started.window.LBFileBrowser;
+        if (everyOther) {
+            QItemSelection selection;
+            for (int row = 0; row < files; row += 2)
+                selection.select(browser->model()->index(row, 0), browser->model()->index(row, 0));
+            browser->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            list->clear();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            click(everyOther ? started.window.BAddSel : started.window.BAddAll);
+            QApplication::processEvents();
+        }
+        if (list->count() != (everyOther ? (files + 1) / 2 : files))
+            state.SkipWithError("levels were missed");
+        state.SetItemsProcessed(state.iterations() * files);
+    });
+}
+
+void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir(files);
+        TLevelFiles found = ScanLevelFiles(dir);
+        QByteArrayList rows;
+        for (qsizetype i = 0; i < found.names.size(); ++i)
+            rows.append(found.names.at(i) + " <" + found.titles.at(i) + '>');
+        // The browser's order; ">" takes every other row of it.
+        std::sort(rows.begin(), rows.end());
+        QByteArrayList browser;
+        for (qsizetype i = 0; i < rows.size(); i += everyOther ? 2 : 1)
+            browser.append(rows.at(i));
+        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        QByteArrayList entries;
+        for (auto _ : state) {
+            entries.clear();
+            for (const QByteArray &row : std::as_const(browser))
+                entries.append(MakeLevelEntry(dir, row, false));
+            SaveLevelList(*doc, ModeA, entries);
+        }
+        state.SetItemsProcessed(state.iterations() * files);
+    });
+}
+
+std::string sized(const std::string &name, int rows)
+{
+    return name + "/rows:" + std::to_string(rows);
+}
+
+void addFigure(TSummaryReporter &summary, const std::string &name,
+               const std::function<void(benchmark::State &, int)> &figure,
+               const std::function<void(benchmark::State &, int)> &floor)
+{
+    for (const int n : Sizes) {
+        benchmain::addPair(summary, sized(name, n), n >= 10000 ? 1.5 : 0,
+                           [=](benchmark::State &state) { figure(state, n); },
+                           [=](benchmark::State &state) { floor(state, n); });
+    }
+    // Linear: ten times the rows take at most half as much again.
+    summary.addStep({name + " 1000 -> 10000", sized(name, 1000), sized(name, 10000), 10, 15});
+    summary.addStep({name + " 10000 -> 100000", sized(name, 10000), sized(name, 100000), 10, 15});
+}
+
+} // namespace
+
+void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
+{
+    data = &benchData;
+    for (const TDeleteCase &edit : DeleteCases) {
+        addFigure(summary, edit.name,
+                  [&edit](benchmark::State &state, int n) { deleteRows(state, edit, n); },
+                  [&edit](benchmark::State &state, int n) { deleteRowsFloor(state, edit, n); });
+    }
+    addFigure(summary, "DragWithin", dragWithin, dragWithinFloor);
+    addFigure(summary, "SwitchGameMode", switchMode, switchModeFloor);
+    addFigure(summary, "AddAll",
+              [](benchmark::State &state, int n) { addFromBrowser(state, n, false); },
+              [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, false); });
+    addFigure(summary, "AddEveryOther",
+              [](benchmark::State &state, int n) { addFromBrowser(state, n, true); },
+              [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, true); });
+}

@@ -1,0 +1,165 @@
+#include "window/widestrowdelegate.h"
+
+#include <QEvent>
+#include <QListView>
+
+#include <algorithm>
+#include <functional>
+
+namespace vantorel {
+
+TWidestRowDelegate::TWidestRowDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+    m_latin1.fill(-1);
+    view->setItemDelegate(this);
+    if (auto *list = qobject_cast<QListView *>(view))
+        list->setUniformItemSizes(true);
+    view->installEventFilter(this);
+    follow(view->model());
+}
+
+void TWidestRowDelegate::follow(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { rowsRemoved(first, last); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
+                textsChanged(top.row(), bottom.row(), roles);
+            });
+    const auto reread = [this] { invalidate(true); };
+    connect(model, &QAbstractItemModel::modelReset, this, reread);
+    connect(model, &QAbstractItemModel::rowsMoved, this, reread);
+    connect(model, &QAbstractItemModel::layoutChanged, this, reread);
+}
+
+void TWidestRowDelegate::rowsInserted(int first, int last)
+{
+    invalidate(false);
+    if (m_stale)
+        return;
+    std::vector<int> added;
+    added.reserve(size_t(last - first + 1));
+    for (int row = first; row <= last; ++row)
+        added.push_back(estimate(row));
+    m_estimates.insert(m_estimates.begin() + first, added.begin(), added.end());
+}
+
+void TWidestRowDelegate::rowsRemoved(int first, int last)
+{
+    invalidate(false);
+    if (!m_stale)
+        m_estimates.erase(m_estimates.begin() + first, m_estimates.begin() + last + 1);
+}
+
+void TWidestRowDelegate::textsChanged(int first, int last, const QList<int> &roles)
+{
+    // Only the shown text changes a width.
+    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
+        return;
+    invalidate(false);
+    if (m_stale)
+        return;
+    for (int row = first; row <= last; ++row)
+        m_estimates[size_t(row)] = estimate(row);
+}
+
+void TWidestRowDelegate::invalidate(bool allRows)
+{
+    m_widest = -1;
+    if (allRows) {
+        m_stale = true;
+        m_estimates.clear();
+    }
+}
+
+bool TWidestRowDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view is no editor: its events are only watched, never taken.
+    if (watched != m_view)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_latin1.fill(-1);
+        m_others.clear();
+        invalidate(true);
+    }
+    return false;
+}
+
+void TWidestRowDelegate::estimateAll() const
+{
+    const int rows = m_view->model() ? m_view->model()->rowCount(m_view->rootIndex()) : 0;
+    m_estimates.clear();
+    m_estimates.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        m_estimates.push_back(estimate(row));
+    m_stale = false;
+}
+
+int TWidestRowDelegate::estimate(int row) const
+{
+    const QAbstractItemModel *model = m_view->model();
+    const QString text = model->index(row, 0, m_view->rootIndex()).data(Qt::DisplayRole).toString();
+    int sum = 0;
+    for (const QChar c : text)
+        sum += advance(c.unicode());
+    return sum;
+}
+
+int TWidestRowDelegate::advance(char16_t c) const
+{
+    if (c < m_latin1.size()) {
+        int &known = m_latin1[c];
+        if (known < 0)
+            known = m_view->fontMetrics().horizontalAdvance(QChar(c));
+        return known;
+    }
+    const auto found = m_others.constFind(c);
+    if (found != m_others.cend())
+        return *found;
+    const QFontMetrics metrics = m_view->fontMetrics();
+    // Half of a pair alone has no advance; let it count as the widest glyph.
+    const int width = QChar::isSurrogate(c) ? metrics.maxWidth() : metrics.horizontalAdvance(QChar(c));
+    m_others.insert(c, width);
+    return width;
+}
+
+// Measures the rows with the largest estimates as the view shows them.
+int TWidestRowDelegate::widestWidth(const QStyleOptionViewItem &option) const
+{
+    if (m_stale)
+        estimateAll();
+    std::vector<std::pair<int, int>> top; // (estimate, row), largest first
+    top.reserve(MeasuredRows + 1);
+    for (size_t row = 0; row < m_estimates.size(); ++row) {
+        const int value = m_estimates[row];
+        if (top.size() == MeasuredRows && value <= top.back().first)
+            continue;
+        const std::pair<int, int> entry(value, int(row));
+        top.insert(std::upper_bound(top.begin(), top.end(), entry, std::greater<>()), entry);
+        if (top.size() > MeasuredRows)
+            top.pop_back();
+    }
+    int widest = 0;
+    for (const auto &[value, row] : top) {
+        const QModelIndex index = m_view->model()->index(row, 0, m_view->rootIndex());
+        widest = std::max(widest, QStyledItemDelegate::sizeHint(option, index).width());
+    }
+    return widest;
+}
+
+QSize TWidestRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    if (m_widest < 0)
+        m_widest = widestWidth(option);
+    hint.setWidth(std::max(hint.width(), m_widest));
+    return hint;
+}
+
+} // namespace vantorel
