@@ -146,12 +146,7 @@ private:
 // The window started in `dir`, showing the first game mode.
 void startWindow(TFVantorel &window, const QByteArray &dir)
 {
-    QDir::setCurrent(QFile::decodeName(dir));
-    const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
-    QFile::remove(settings);
-    window.setSettingsPath(settings);
-    window.show();
-    QApplication::processEvents();
+    showWindowIn(window, dir, *data);
     if (window.LBLevelList->count() != TBenchData::EntriesPerMode)
         throw std::runtime_error("the window does not show the first game mode");
 }

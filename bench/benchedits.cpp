@@ -69,15 +69,7 @@ private:
 class TEditWindow
 {
 public:
-    explicit TEditWindow(const QByteArray &dir)
-    {
-        QDir::setCurrent(QFile::decodeName(dir));
-        const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
-        QFile::remove(settings);
-        window.setSettingsPath(settings);
-        window.show();
-        QApplication::processEvents();
-    }
+    explicit TEditWindow(const QByteArray &dir) { showWindowIn(window, dir, *data); }
 
     TFVantorel window;
 };
@@ -338,6 +330,16 @@ void addFigure(TSummaryReporter &summary, const std::string &name,
 }
 
 } // namespace
+
+void showWindowIn(TFVantorel &window, const QByteArray &dir, const TBenchData &data)
+{
+    QDir::setCurrent(QFile::decodeName(dir));
+    const QString settings = QFile::decodeName(data.root()) + QStringLiteral("/vantorel.ini");
+    QFile::remove(settings);
+    window.setSettingsPath(settings);
+    window.show();
+    QApplication::processEvents();
+}
 
 void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
 {

@@ -3,6 +3,7 @@
 // byte for byte after every step.
 
 #include "gamefolder.h"
+#include "windowdriver.h"
 #include "modalanswer.h"
 
 #include "window/directoryedit.h"
@@ -23,22 +24,6 @@ using vantorel::TFVantorel;
 
 namespace {
 
-// The game-mode and level-list controls in one line: enabled or not, the
-// items (the selected one marked with '*') and the rows.
-QString controls(const TFVantorel &w)
-{
-    const auto on = [](const QWidget *widget) { return widget->isEnabled() ? "on" : "off"; };
-    QStringList items;
-    for (int i = 0; i < w.CBSection->count(); ++i)
-        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? "*" : "");
-    QStringList rows;
-    for (int i = 0; i < w.LBLevelList->count(); ++i)
-        rows << w.LBLevelList->item(i)->text();
-    return QStringLiteral("CBSection %1 [%2] LBLevelList %3 [%4] BAdd %5 BRemove %6")
-        .arg(on(w.CBSection), items.join(u'|'), on(w.LBLevelList), rows.join(u'|'), on(w.BAdd),
-             on(w.BRemove));
-}
-
 const QString MissingState = QStringLiteral(
     "CBSection off [Directory does not exist.*] LBLevelList off [] BAdd off BRemove off");
 const QString NoModesState = QStringLiteral("CBSection off [] LBLevelList off [] BAdd on BRemove off");
@@ -50,17 +35,6 @@ QStringList browserRows(const TFVantorel &w)
     for (int i = 0; i < w.LBFileBrowser->count(); ++i)
         rows << w.LBFileBrowser->item(i)->text();
     return rows;
-}
-
-// Replaces the directory edit's text as the user types it; `done` ends the
-// editing (Enter, or Tab to the next control).
-void typeDirectory(TFVantorel &w, const QString &dir, Qt::Key done = Qt::Key_Return)
-{
-    QLineEdit *edit = w.DEFerroxDir->lineEdit();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, dir);
-    QTest::keyClick(edit, done);
 }
 
 // Picks `dir` in the folder dialog and presses its OK button.

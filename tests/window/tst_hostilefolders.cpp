@@ -4,6 +4,7 @@
 // the user changed a level list.
 
 #include "modalanswer.h"
+#include "windowdriver.h"
 #include "testfiles.h"
 
 #include "window/listrows.h"
@@ -31,12 +32,6 @@ namespace {
 using Prepare = std::function<void(const QString &dir)>;
 // What the user does once the window shows the folder.
 using Action = std::function<void(TFVantorel &window, const QString &dir)>;
-
-QString errorText(const QString &message)
-{
-    return message
-        + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
-}
 
 QByteArray native(const QString &dir, const QByteArray &name)
 {

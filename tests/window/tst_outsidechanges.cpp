@@ -5,6 +5,7 @@
 
 #include "editorwindow.h"
 #include "modalanswer.h"
+#include "windowdriver.h"
 
 #include "window/edithistory.h"
 
@@ -53,15 +54,6 @@ void selectBAndC(TFVantorel &w)
     w.LBLevelList->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.LBLevelList, Qt::Key_Down);
     QTest::keyClick(w.LBLevelList, Qt::Key_Down, Qt::ShiftModifier);
-}
-
-void typeDirectory(TFVantorel &w, const QString &dir)
-{
-    QLineEdit *edit = w.DEFerroxDir->lineEdit();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, dir);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // nothing without asking, and never leaves the user stuck.
 
 #include "gamefolder.h"
+#include "windowdriver.h"
 #include "modalanswer.h"
 
 #include <QFileInfo>
@@ -16,35 +17,6 @@
 using vantorel::TFVantorel;
 
 namespace {
-
-QString controls(const TFVantorel &w)
-{
-    const auto on = [](const QWidget *widget) { return widget->isEnabled() ? "on" : "off"; };
-    QStringList items;
-    for (int i = 0; i < w.CBSection->count(); ++i)
-        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? "*" : "");
-    QStringList rows;
-    for (int i = 0; i < w.LBLevelList->count(); ++i)
-        rows << w.LBLevelList->item(i)->text();
-    return QStringLiteral("CBSection %1 [%2] LBLevelList %3 [%4] BAdd %5 BRemove %6")
-        .arg(on(w.CBSection), items.join(u'|'), on(w.LBLevelList), rows.join(u'|'), on(w.BAdd),
-             on(w.BRemove));
-}
-
-QString errorText(const QString &message)
-{
-    return message
-        + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
-}
-
-void typeDirectory(TFVantorel &w, const QString &dir)
-{
-    QLineEdit *edit = w.DEFerroxDir->lineEdit();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, dir);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 void clickRow(QListWidget *list, int row)
 {

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the window tests do as a user and read back as a user sees it.
+
+#include "window/main.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStringList>
+#include <QTest>
+
+// The game-mode and level-list controls in one line: enabled or not, the
+// items (the selected one marked with '*') and the rows.
+inline QString controls(const vantorel::TFVantorel &w)
+{
+    const auto on = [](const QWidget *widget) { return widget->isEnabled() ? "on" : "off"; };
+    QStringList items;
+    for (int i = 0; i < w.CBSection->count(); ++i)
+        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? "*" : "");
+    QStringList rows;
+    for (int i = 0; i < w.LBLevelList->count(); ++i)
+        rows << w.LBLevelList->item(i)->text();
+    return QStringLiteral("CBSection %1 [%2] LBLevelList %3 [%4] BAdd %5 BRemove %6")
+        .arg(on(w.CBSection), items.join(u'|'), on(w.LBLevelList), rows.join(u'|'), on(w.BAdd),
+             on(w.BRemove));
+}
+
+// The error dialog's text for a failure with `message`.
+inline QString errorText(const QString &message)
+{
+    return message
+        + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+}
+
+// Replaces the directory edit's text as the user types it; `done` ends the
+// editing (Enter, or Tab to the next control).
+inline void typeDirectory(vantorel::TFVantorel &w, const QString &dir, Qt::Key done = Qt::Key_Return)
+{
+    QLineEdit *edit = w.DEFerroxDir->lineEdit();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, dir);
+    QTest::keyClick(edit, done);
+}
