@@ -62,8 +62,10 @@ TDiskBaseline::TWrite TDiskBaseline::write(TIniDocument &doc, const std::functio
         result.tookIn = true;
     }
     m_pending = true;
+    const quint64 flushes = doc.flushCount();
     change();
-    result.after = TFileSnapshot::Of(doc.toBytes());
+    // What the change flushed is exactly what is on disk now.
+    result.after = TFileSnapshot::Of(doc.flushCount() != flushes ? doc.lastFlushed() : doc.toBytes());
     wrote(result.after);
     return result;
 }

@@ -573,15 +573,17 @@ QByteArray TIniDocument::toBytes() const
 
 void TIniDocument::Flush()
 {
+    // One buffer, written whole and kept: the caller's record of what is on
+    // disk shares it.
+    QByteArray content = toBytes();
+    fs::writeFileAtomically(m_fileName, content);
     if (m_reparseAfterFlush) {
         // What is written reads back differently (a section named like a
         // comment merges into the one before it): hold what a reader sees.
-        const QByteArray content = toBytes();
-        fs::writeFileAtomically(m_fileName, content);
         parse(content);
-        return;
     }
-    fs::writeFileAtomically(m_fileName, [this](const fs::ByteSink &write) { writeTo(write); });
+    m_lastFlushed = std::move(content);
+    ++m_flushCount;
 }
 
 void TIniDocument::Close()

@@ -74,6 +74,11 @@ public:
 
     // The bytes Flush writes.
     QByteArray toBytes() const;
+    // The bytes the last Flush wrote to the file, and how many Flushes the
+    // document has made: a caller can tell whether its step flushed and
+    // what it put on disk without building the bytes again.
+    QByteArray lastFlushed() const { return m_lastFlushed; }
+    quint64 flushCount() const { return m_flushCount; }
 
 private:
     struct Span
@@ -162,6 +167,8 @@ private:
     // read back as (a section named like a comment after the first, a line
     // break in a value, ...): Flush then parses what it wrote.
     bool m_reparseAfterFlush = false;
+    QByteArray m_lastFlushed;
+    quint64 m_flushCount = 0;
     mutable NameIndex m_sectionIndex;
 };
 
