@@ -21,9 +21,9 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
     m_button->setFixedWidth(ButtonWidth);
     // As high as the edit, whatever the style would like.
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    // A tab stop of its own after the edit, so that the keyboard reaches
-    // it; a click leaves the focus, and the editing, in the edit.
-    m_button->setFocusPolicy(Qt::TabFocus);
+    // Like the edit's own buttons: clicked, never tabbed to (the form fixes
+    // the tab order); the keyboard opens the dialog with Ctrl+O.
+    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setAccessibleName(QStringLiteral("Browse"));
 
     auto *layout = new QHBoxLayout(this);

@@ -52,8 +52,7 @@ void TestDirectoryEdit::shape()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(edit->browseButton()->geometry(), QRect(481 - 23, 0, 23, 21));
     QCOMPARE(edit->lineEdit()->geometry(), QRect(0, 0, 481 - 23, 21));
-    // Reached by Tab, never by a click, which would end the editing.
-    QCOMPARE(edit->browseButton()->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(edit->browseButton()->focusPolicy(), Qt::NoFocus);
 }
 
 using FormAction = std::function<void(TDirectoryEdit *edit, QLineEdit *other)>;

@@ -477,18 +477,19 @@ void TestKeyboardEditing::browserMenu()
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("A") + added));
 }
 
-// Ctrl+O anywhere in the window, or Tab to the browse button and Space,
+// Ctrl+O anywhere in the window, in a list or in the directory edit itself,
 // opens the folder dialog; the folder picked there is the new directory.
+// The browse button stays out of the tab order, which the form fixes.
 void TestKeyboardEditing::folderDialogByKeyboard_data()
 {
-    QTest::addColumn<bool>("shortcut");
-    QTest::newRow("Ctrl+O") << true;
-    QTest::newRow("Tab, Space") << false;
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("from the level list") << true;
+    QTest::newRow("from the directory edit") << false;
 }
 
 void TestKeyboardEditing::folderDialogByKeyboard()
 {
-    QFETCH(bool, shortcut);
+    QFETCH(bool, fromList);
 
     TEditor editor(QStringLiteral("AB"));
     QVERIFY(editor.started);
@@ -504,15 +505,11 @@ void TestKeyboardEditing::folderDialogByKeyboard()
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open),
                           Qt::LeftButton);
     });
-    if (shortcut) {
-        editor.window.LBLevelList->setFocus();
-        QTest::keyClick(editor.window.LBLevelList, Qt::Key_O, Qt::ControlModifier);
-    } else {
-        editor.window.DEFerroxDir->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), browse);
-        QTest::keyClick(browse, Qt::Key_Space);
-    }
+    QCOMPARE(browse->focusPolicy(), Qt::NoFocus);
+    QWidget *focus = fromList ? static_cast<QWidget *>(editor.window.LBLevelList)
+                              : editor.window.DEFerroxDir->lineEdit();
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(title, QStringLiteral("Ferrox2 installation directory"));
     QCOMPARE(editor.window.DEFerroxDir->text(), other.path());

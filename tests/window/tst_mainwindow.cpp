@@ -456,14 +456,13 @@ void TestMainWindow::tabOrder_data()
     QTest::addColumn<bool>("enableAll");
     QTest::addColumn<QStringList>("order");
     const QString edit = QStringLiteral("DEFerroxDir");
-    const QStringList directory = {edit, QStringLiteral("browseButton")};
     const QStringList browser = {QStringLiteral("CBFilter"), QStringLiteral("EFilter"),
                                  QStringLiteral("LBFileBrowser"), QStringLiteral("BAddSel"),
                                  QStringLiteral("BAddAll")};
     const QStringList list = {QStringLiteral("CBSection"), QStringLiteral("BAdd"), QStringLiteral("BRemove"),
                               QStringLiteral("LBLevelList")};
-    QTest::newRow("as designed") << false << (directory + browser + QStringList{edit});
-    QTest::newRow("all enabled") << true << (directory + browser + list + QStringList{edit});
+    QTest::newRow("as designed") << false << (QStringList{edit} + browser + QStringList{edit});
+    QTest::newRow("all enabled") << true << (QStringList{edit} + browser + list + QStringList{edit});
 }
 
 void TestMainWindow::tabOrder()
@@ -483,7 +482,7 @@ void TestMainWindow::tabOrder()
     for (int i = 0; i < order.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        // The directory edit's focus is its line edit, then its button.
+        // The directory edit's focus is its line edit.
         visited << (focus == window.DEFerroxDir->lineEdit() ? QStringLiteral("DEFerroxDir")
                                                              : focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
