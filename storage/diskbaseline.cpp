@@ -5,17 +5,6 @@
 
 namespace vantorel {
 
-namespace {
-
-QByteArrayList linesOf(const QByteArray &bytes)
-{
-    QByteArrayList lines;
-    TIniDocument::Parse(QByteArray(), bytes)->GetLines(lines);
-    return lines;
-}
-
-} // namespace
-
 std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path)
 {
     return open(path, TFileSnapshot::Take(path));
@@ -43,7 +32,7 @@ void TDiskBaseline::takeIn(TIniDocument &doc, const TFileSnapshot &now)
     if (m_pending)
         doc.SetLines(MergeChange(m_snapshot.bytes, doc.toBytes(), now.bytes));
     else
-        doc.SetLines(linesOf(now.bytes));
+        doc.SetContent(now.bytes);
     m_snapshot = now;
 }
 
@@ -81,10 +70,6 @@ void TDiskBaseline::wrote(const TFileSnapshot &written)
     m_snapshot = written;
     m_pending = false;
 }
-
-} // namespace vantorel
-
-namespace vantorel {
 
 void TDiskBaseline::close(TIniDocument &doc)
 {

@@ -155,12 +155,17 @@ std::unique_ptr<TIniDocument> TIniDocument::Parse(const QByteArray &fileName, QB
 {
     CheckEncoding(fileName, content);
     std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
+    doc->SetContent(std::move(content));
+    return doc;
+}
+
+void TIniDocument::SetContent(QByteArray content)
+{
     // Text editors may put a UTF-8 byte-order mark in front of the first
     // section header; it is not part of the text.
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
-    doc->parse(content);
-    return doc;
+    parse(content);
 }
 
 void TIniDocument::CheckEncoding(const QByteArray &fileName, QByteArrayView content)

@@ -63,6 +63,9 @@ public:
     void GetLines(QByteArrayList &list) const;
     // Replaces the content by the parse of `list`, one element a line.
     void SetLines(const QByteArrayList &list);
+    // Replaces the content by what Open reads from a file holding
+    // `content` (a UTF-8 byte-order mark skipped); the changed flag stays.
+    void SetContent(QByteArray content);
 
     // Writes the file atomically; afterwards the document holds what a
     // fresh Open of the file would. Throws TFileError; the content in memory
