@@ -469,7 +469,7 @@ void TEditHistory::takeInOutsideChange()
 
 bool TEditHistory::keepPendingChange() const
 {
-    return askYesNo(m_window, QGuiApplication::applicationDisplayName(),
+    return askYesNo(m_window, programTitle(),
                     tr("\"%1\" was changed by another program, and your last change could not be "
                        "written to it.\nDo you want to keep your change? (No takes the file as "
                        "it is now.)")

@@ -249,6 +249,7 @@ void TestOutsideChanges::failedChangeMeetsOutsideChange()
     editor.folder.writeLevelList("[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n001=e.qlv\r\n");
     QTRY_COMPARE(choice.answered(), 1);
     QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.title, QStringLiteral("Vantorel"));
     QVERIFY2(question.text.contains(QStringLiteral("\"%1\"").arg(editor.folder.levelList())),
              qPrintable(question.text));
     QTRY_COMPARE(shown(w), keptShown);
