@@ -160,7 +160,7 @@ void undoOneChange(benchmark::State &state)
         TFVantorel window;
         startWindow(window, levelList.dir());
         window.LBLevelList->setFocus();
-        window.LBLevelList->setCurrentRow(0);
+        window.LBLevelList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(window.LBLevelList, &del);
         TEditHistory *history = window.editHistory();

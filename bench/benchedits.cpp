@@ -15,6 +15,7 @@
 #include "storage/levellist.h"
 #include "window/listrows.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,9 +97,9 @@ void click(QWidget *widget)
     mouse(widget, QEvent::MouseButtonRelease, centre);
 }
 
-QPoint rowCentre(const QListWidget *list, int row)
+QPoint rowCentre(const vantorel::TDragListBox *list, int row)
 {
-    return list->visualItemRect(list->item(row)).center();
+    return list->rowRect(row).center();
 }
 
 std::vector<TRow> levelRowsOf(const QByteArrayList &entries)
@@ -132,7 +133,7 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         const QByteArrayList entries = TBenchData::levelRows(rows);
         TLevelListFile file(dir, {ModeA}, entries);
         TEditWindow started(dir);
-        QListWidget *list = started.window.LBLevelList;
+        vantorel::TDragListBox *list = started.window.LBLevelList;
         const std::vector<TRow> full = levelRowsOf(entries);
         std::vector<int> picked;
         for (int row = 0; row < rows; ++row) {
@@ -143,7 +144,7 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         const int kept = rows - int(picked.size());
         for (auto _ : state) {
             state.PauseTiming();
-            setRows(list, full);
+            list->rows()->setRows(full);
             // Selections hold persistent indexes, which the refill ends.
             QItemSelection selection;
             for (const int row : picked)
@@ -188,7 +189,7 @@ void dragWithin(benchmark::State &state, int rows)
         const QByteArray dir = data->gameDir();
         TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
         TEditWindow started(dir);
-        TDragListBox *list = started.window.LBLevelList;
+        vantorel::TDragListBox *list = started.window.LBLevelList;
         const QPoint from = rowCentre(list, 0);
         const QPoint onto = rowCentre(list, 5);
         for (auto _ : state) {
@@ -263,8 +264,8 @@ void addFromBrowser(benchmark::State &state, int files, bool everyOther)
         const QByteArray dir = data->gameDir(files);
         TLevelListFile file(dir, {ModeA}, {});
         TEditWindow started(dir);
-        QListWidget *list = started.window.LBLevelList;
-        QListWidget *browser = started.window.LBFileBrowser;
+        vantorel::TDragListBox *list = started.window.LBLevelList;
+        vantorel::TDragListBox *browser = started.window.LBFileBrowser;
         if (everyOther) {
             QItemSelection selection;
             for (int row = 0; row < files; row += 2)

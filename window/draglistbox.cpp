@@ -1,5 +1,6 @@
 #include "window/draglistbox.h"
 
+#include "window/rowlistmodel.h"
 #include "window/widestrowdelegate.h"
 
 #include <QDrag>
@@ -8,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace vantorel {
 
@@ -23,8 +27,10 @@ constexpr int AutoScrollIntervalMs = 50;
 } // namespace
 
 TDragListBox::TDragListBox(QWidget *parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , m_rows(new TRowListModel(this))
 {
+    setModel(m_rows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false); // our own drags, not the view's
     // Rows of one height and of the widest row's width: no row is measured
@@ -43,10 +49,110 @@ void TDragListBox::setDropTarget(bool enabled)
     viewport()->setAcceptDrops(enabled);
 }
 
+int TDragListBox::count() const
+{
+    return m_rows->rowCount();
+}
+
+int TDragListBox::currentRow() const
+{
+    return currentIndex().row();
+}
+
+void TDragListBox::setCurrentRow(int row, QItemSelectionModel::SelectionFlags command)
+{
+    selectionModel()->setCurrentIndex(m_rows->index(row), command);
+}
+
+QString TDragListBox::rowText(int row) const
+{
+    return m_rows->text(row);
+}
+
+bool TDragListBox::isRowSelected(int row) const
+{
+    return selectionModel()->isSelected(m_rows->index(row));
+}
+
+QList<int> TDragListBox::selectedRowNumbers() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QRect TDragListBox::rowRect(int row) const
+{
+    return visualRect(m_rows->index(row));
+}
+
+void TDragListBox::scrollToRow(int row, ScrollHint hint)
+{
+    scrollTo(m_rows->index(row), hint);
+}
+
+void TDragListBox::selectRows(const QList<int> &selected)
+{
+    QItemSelection selection;
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        const qsizetype first = i;
+        while (i + 1 < selected.size() && selected.at(i + 1) == selected.at(i) + 1)
+            ++i;
+        selection.select(m_rows->index(selected.at(first)), m_rows->index(selected.at(i)));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TDragListBox::clear()
+{
+    m_rows->clear();
+}
+
+void TDragListBox::insertRow(int row, const TRow &text)
+{
+    m_rows->insertRows(row, {text});
+}
+
+void TDragListBox::removeSelectedRows()
+{
+    const QList<int> selected = selectedRowNumbers();
+    if (selected.isEmpty())
+        return;
+    const int current = currentRow();
+    std::vector<bool> remove(size_t(count()), false);
+    for (const int row : selected)
+        remove[size_t(row)] = true;
+    std::vector<int> kept;
+    kept.reserve(remove.size() - size_t(selected.size()));
+    int focus = -1; // the new focus row when the focus row goes
+    for (int row = 0; row < count(); ++row) {
+        if (remove[size_t(row)])
+            continue;
+        if (row < current || focus < 0)
+            focus = int(kept.size());
+        kept.push_back(row);
+    }
+    const bool focusRemoved = current >= 0 && remove[size_t(current)];
+    {
+        // Every selected row goes; the view need not hear of each one (a
+        // selection of every other row of a long list costs it dearly).
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->clearSelection();
+    }
+    m_rows->rearrange(kept);
+    viewport()->update();
+    if (focusRemoved && focus >= 0)
+        setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+}
+
 int TDragListBox::dropRow(const QPoint &pos) const
 {
-    const QListWidgetItem *under = itemAt(pos);
-    return under ? row(under) + 1 : count();
+    const QModelIndex under = indexAt(pos);
+    return under.isValid() ? under.row() + 1 : count();
 }
 
 void TDragListBox::mousePressEvent(QMouseEvent *event)
@@ -54,7 +160,7 @@ void TDragListBox::mousePressEvent(QMouseEvent *event)
     m_pending = false;
     // The press first moves the focus to the pressed row, so handlers see
     // the pressed row as the current one.
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     m_pressPos = event->position().toPoint();
     emit mouseDown(event->button(), event->modifiers(), m_pressPos);
 }
@@ -62,7 +168,7 @@ void TDragListBox::mousePressEvent(QMouseEvent *event)
 void TDragListBox::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pending) {
-        QListWidget::mouseMoveEvent(event);
+        QListView::mouseMoveEvent(event);
         return;
     }
     const QPoint moved = event->position().toPoint() - m_pressPos;
@@ -75,7 +181,7 @@ void TDragListBox::mouseMoveEvent(QMouseEvent *event)
 
 void TDragListBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
     if (m_pending) { // released before the drag showed: it ends unplaced
         m_pending = false;
         emit endDrag(nullptr);
@@ -89,8 +195,8 @@ void TDragListBox::runDrag()
     mime->setData(RowMimeType, QByteArray());
     drag->setMimeData(mime);
     // The pressed row travels under the pointer.
-    if (const QListWidgetItem *dragged = currentItem()) {
-        const QRect rect = visualItemRect(dragged).intersected(viewport()->rect());
+    if (currentIndex().isValid()) {
+        const QRect rect = visualRect(currentIndex()).intersected(viewport()->rect());
         if (!rect.isEmpty()) {
             drag->setPixmap(viewport()->grab(rect));
             drag->setHotSpot(m_pressPos - rect.topLeft());
@@ -108,7 +214,7 @@ void TDragListBox::runDrag()
 void TDragListBox::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key(), event->modifiers());
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void TDragListBox::acceptOrRefuse(QDropEvent *event)
@@ -146,7 +252,7 @@ void TDragListBox::dragMoveEvent(QDragMoveEvent *event)
 void TDragListBox::dragLeaveEvent(QDragLeaveEvent *event)
 {
     endHover();
-    QListWidget::dragLeaveEvent(event);
+    QListView::dragLeaveEvent(event);
 }
 
 void TDragListBox::dropEvent(QDropEvent *event)
@@ -195,7 +301,7 @@ int TDragListBox::edgeDirection() const
 void TDragListBox::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_scrollTimer.timerId()) {
-        QListWidget::timerEvent(event);
+        QListView::timerEvent(event);
         return;
     }
     QScrollBar *bar = verticalScrollBar();
@@ -211,11 +317,11 @@ void TDragListBox::timerEvent(QTimerEvent *event)
 // While a drag hovers, a line shows where its row would land.
 void TDragListBox::paintEvent(QPaintEvent *event)
 {
-    QListWidget::paintEvent(event);
+    QListView::paintEvent(event);
     if (!m_hovering)
         return;
     const int row = dropRow(m_hoverPos);
-    const int y = row == 0 ? 0 : visualItemRect(item(row - 1)).bottom();
+    const int y = row == 0 ? 0 : rowRect(row - 1).bottom();
     QStyleOption option;
     option.initFrom(this);
     option.rect = QRect(0, y, viewport()->width(), 0);

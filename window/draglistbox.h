@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
+
+#include <vector>
 
 namespace vantorel {
+
+class TRowListModel;
+struct TRow;
 
 // A multi-selection list box with the drag and drop of the editor's two
 // lists: a drag is started by its owner on a mouse press (beginDrag), shows
 // once the pointer moves 5 pixels, and the box reports every step as a
 // signal: where a drop may land, the drop itself, and the end of its own
 // drags with the box that took the drop (none when refused or never shown).
-class TDragListBox : public QListWidget
+// Its rows are a TRowListModel of its own.
+class TDragListBox : public QListView
 {
     Q_OBJECT
 
@@ -18,6 +25,28 @@ public:
     static constexpr int DragThreshold = 5;
 
     explicit TDragListBox(QWidget *parent = nullptr);
+
+    TRowListModel *rows() const { return m_rows; }
+    int count() const;
+    // -1 when no row has the focus.
+    int currentRow() const;
+    void setCurrentRow(int row, QItemSelectionModel::SelectionFlags command);
+    QString rowText(int row) const;
+    bool isRowSelected(int row) const;
+    // The selected rows in ascending order.
+    QList<int> selectedRowNumbers() const;
+    // Where row `row` shows, in viewport coordinates.
+    QRect rowRect(int row) const;
+    void scrollToRow(int row, ScrollHint hint = EnsureVisible);
+    // Selects exactly the rows `selected` (ascending), in one change.
+    void selectRows(const QList<int> &selected);
+    void clear();
+    void insertRow(int row, const TRow &text);
+    // Removes the selected rows in one pass. The focus moves on as if the
+    // rows had been taken out one by one from the top: from a removed row
+    // to the nearest row kept above it, or, when there is none, to the
+    // first row kept below it.
+    void removeSelectedRows();
 
     // Makes the current press the start of a pending drag.
     void beginDrag();
@@ -54,6 +83,7 @@ private:
     void endHover();
     int edgeDirection() const;
 
+    TRowListModel *m_rows;
     bool m_pending = false;
     QPoint m_pressPos;
     // While an accepted drag hovers: the pointer in the viewport, and the

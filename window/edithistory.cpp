@@ -11,6 +11,7 @@
 #include "window/gamemodebox.h"
 #include "window/listrows.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,13 +117,6 @@ TEditHistory::TEditHistory(TFVantorel *window)
     connect(m_undoAction, &QAction::triggered, this, [this] { m_window->runHandler([this] { undo(); }); });
     connect(m_redoAction, &QAction::triggered, this, [this] { m_window->runHandler([this] { redo(); }); });
     connect(m_watch, &TFileWatch::changed, this, &TEditHistory::diskNoticed);
-    const QAbstractItemModel *rows = window->LBLevelList->model();
-    connect(rows, &QAbstractItemModel::rowsInserted, this, &TEditHistory::noteRowsChanged);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, &TEditHistory::noteRowsChanged);
-    connect(rows, &QAbstractItemModel::rowsMoved, this, &TEditHistory::noteRowsChanged);
-    connect(rows, &QAbstractItemModel::modelReset, this, &TEditHistory::noteRowsChanged);
-    connect(rows, &QAbstractItemModel::layoutChanged, this, &TEditHistory::noteRowsChanged);
-    connect(rows, &QAbstractItemModel::dataChanged, this, &TEditHistory::noteRowsChanged);
     updateActions();
 }
 
@@ -291,13 +285,9 @@ void TEditHistory::updateActions()
     m_redoAction->setEnabled(m_stack.canRedo() && !m_baseline.hasPendingChange());
 }
 
-const QByteArrayList &TEditHistory::shownRows()
+const QByteArrayList &TEditHistory::shownRows() const
 {
-    if (m_rowsChanged) {
-        m_rows = allRowBytes(m_window->LBLevelList);
-        m_rowsChanged = false;
-    }
-    return m_rows;
+    return m_window->LBLevelList->rows()->allBytes();
 }
 
 TEditView TEditHistory::captureView()
@@ -305,9 +295,7 @@ TEditView TEditHistory::captureView()
     const TDragListBox *list = m_window->LBLevelList;
     TEditView view;
     view.gameMode = m_window->selectedGameMode();
-    for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
-        view.selected.append(index.row());
-    std::sort(view.selected.begin(), view.selected.end());
+    view.selected = list->selectedRowNumbers();
     view.current = list->currentRow();
     view.scroll = list->verticalScrollBar()->value();
     // A list that is off shows no level list, or only part of one.
@@ -358,19 +346,12 @@ void TEditHistory::showRows(const QByteArrayList &rows)
     qsizetype tail = 0;
     while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
         ++tail;
-    const qsizetype removed = shown.size() - head - tail;
-    if (removed > 64) {
-        std::vector<TRow> all;
-        all.reserve(rows.size());
-        for (const QByteArray &row : rows)
-            all.push_back(levelEntryRow(row));
-        setRows(list, all);
-        return;
-    }
-    for (qsizetype i = 0; i < removed; ++i)
-        delete list->takeItem(int(head));
+    list->rows()->removeRows(int(head), int(shown.size() - head - tail));
+    std::vector<TRow> added;
+    added.reserve(size_t(rows.size() - head - tail));
     for (qsizetype i = head; i < rows.size() - tail; ++i)
-        insertRow(list, int(i), levelEntryRow(rows.at(i)));
+        added.push_back(levelEntryRow(rows.at(i)));
+    list->rows()->insertRows(int(head), added);
 }
 
 // After another program's write: the game mode's rows are read again only
@@ -384,7 +365,7 @@ void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &befor
     showDocument(TEditView{view.gameMode, {}, -1, 0, {}, false}, false);
     if (m_window->selectedGameMode() != view.gameMode)
         return;
-    const QByteArrayList rows = allRowBytes(m_window->LBLevelList);
+    const QByteArrayList rows = shownRows();
     const QList<int> current = followRows(view.rows, rows, {view.current});
     restoreSelection({view.gameMode, followRows(view.rows, rows, view.selected),
                       current.isEmpty() ? -1 : current.first(), view.scroll, {}, false});
@@ -397,11 +378,9 @@ void TEditHistory::restoreSelection(const TEditView &view)
     // would lay out a long list at once.
     list->setUpdatesEnabled(false);
     if (captureView().selected != view.selected) {
-        list->clearSelection();
-        for (const int row : view.selected) {
-            if (row < list->count())
-                list->item(row)->setSelected(true);
-        }
+        QList<int> selected = view.selected;
+        selected.removeIf([list](int row) { return row >= list->count(); });
+        list->selectRows(selected);
     }
     if (view.current >= 0 && view.current < list->count() && view.current != list->currentRow()) {
         // The scroll position comes back below; the view need not first
@@ -441,7 +420,7 @@ void TEditHistory::diskNoticed()
     m_diskNoticed = true;
     if (m_depth > 0)
         return;
-    if (m_window->m_draggedRow || QApplication::activeModalWidget()
+    if (m_window->m_draggedRow.isValid() || QApplication::activeModalWidget()
         || QApplication::mouseButtons() != Qt::NoButton) {
         QTimer::singleShot(BusyRetryMs, this, &TEditHistory::diskNoticed);
         return;

@@ -103,7 +103,7 @@ private:
     void endAction();
     void updateActions();
     TEditView captureView();
-    const QByteArrayList &shownRows();
+    const QByteArrayList &shownRows() const;
     // Shows the document with `view`'s game mode (the first when it is
     // gone). With `knownRows`, view.rows are that game mode's rows in the
     // document, and the list takes them without reading a level file.
@@ -116,7 +116,6 @@ private:
     // Puts the file from `from` to `to`: exactly, or by the change between
     // them when another program changed the file.
     void apply(const TFileSnapshot &from, const TFileSnapshot &to, const TEditView &view);
-    void noteRowsChanged() { m_rowsChanged = true; }
     const TStep *top() const;
     void diskNoticed();
     bool keepPendingChange() const;
@@ -137,9 +136,6 @@ private:
     bool m_stepMade = false; // by the running action
     bool m_refresh = false;  // the running action took in an outside change
     bool m_diskNoticed = false;
-    // The rows of the level list, read again after they change.
-    QByteArrayList m_rows;
-    bool m_rowsChanged = true;
     int m_moveId = -1;
     int m_lastMoveId = 0;
 };

@@ -14,6 +14,7 @@
 #include "window/gamemodebox.h"
 #include "window/listmenu.h"
 #include "window/listrows.h"
+#include "window/rowlistmodel.h"
 #include "window/rowmoves.h"
 #include "window/settingspath.h"
 #include "window/windowactions.h"
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -129,7 +131,7 @@ void TFVantorel::connectActions()
             [this] { guarded(&TFVantorel::LBLevelListKeyDown)(Qt::Key_Delete, Qt::NoModifier); });
     // A double-click or Return on a browser row, and the browser's menu,
     // do what ">" and ">>" do.
-    connect(LBFileBrowser, &QListWidget::itemActivated, this, guarded(&TFVantorel::BAddSelClick));
+    connect(LBFileBrowser, &QAbstractItemView::activated, this, guarded(&TFVantorel::BAddSelClick));
     connect(m_actions->addSelected, &QAction::triggered, this, guarded(&TFVantorel::BAddSelClick));
     connect(m_actions->addAll, &QAction::triggered, this, guarded(&TFVantorel::BAddAllClick));
 }
@@ -329,7 +331,7 @@ void TFVantorel::LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
 {
     if (button != Qt::LeftButton || LBLevelList->currentRow() == -1)
         return;
-    m_draggedRow = LBLevelList->currentItem();
+    m_draggedRow = LBLevelList->currentIndex();
     LBLevelList->beginDrag();
 }
 
@@ -343,16 +345,16 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
     // The new row goes just after the row under the pointer, or last.
     const int index = LBLevelList->dropRow(pos);
     if (source == LBFileBrowser) {
-        const QListWidgetItem *picked = LBFileBrowser->currentItem();
-        if (!picked)
+        const int picked = LBFileBrowser->currentRow();
+        if (picked < 0)
             return;
-        insertRow(LBLevelList, index,
-                  levelEntryRow(MakeLevelEntry(CurrentDir, rowBytes(picked), titleFirst())));
-    } else if (source == LBLevelList && m_draggedRow) {
+        LBLevelList->insertRow(index, levelEntryRow(MakeLevelEntry(
+                                          CurrentDir, LBFileBrowser->rows()->bytes(picked), titleFirst())));
+    } else if (source == LBLevelList && m_draggedRow.isValid()) {
         // A copy now; the end of the drag removes the row it came from. The
         // two writes are one step of the history.
         m_history->beginMove();
-        insertRow(LBLevelList, index, levelEntryRow(rowBytes(m_draggedRow)));
+        LBLevelList->insertRow(index, levelEntryRow(LBLevelList->rows()->bytes(m_draggedRow.row())));
     }
     SaveLevelList();
 }
@@ -360,9 +362,9 @@ void TFVantorel::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 void TFVantorel::LBLevelListEndDrag(QObject *target)
 {
     const auto moved = qScopeGuard([this] { m_history->endMove(); });
-    QListWidgetItem *dragged = std::exchange(m_draggedRow, nullptr);
-    if (target == LBLevelList && dragged)
-        delete LBLevelList->takeItem(LBLevelList->row(dragged));
+    const QPersistentModelIndex dragged = std::exchange(m_draggedRow, QPersistentModelIndex());
+    if (target == LBLevelList && dragged.isValid())
+        LBLevelList->rows()->removeRows(dragged.row(), 1);
     SaveLevelList();
 }
 
@@ -386,7 +388,7 @@ void TFVantorel::RefreshFileBrowser()
     const TLevelFiles files = ScanLevelFiles(CurrentDir);
     FileNames = files.names;
     LevelTitles = files.titles;
-    setRows(LBFileBrowser, browserRows(files, titleFirst(), EFilter->text()));
+    LBFileBrowser->rows()->setRows(browserRows(files, titleFirst(), EFilter->text()));
 }
 
 void TFVantorel::UpdateDirectoryState(bool valid)
@@ -423,7 +425,7 @@ void TFVantorel::SaveLevelList()
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !LevelListIni)
         return;
-    const QByteArrayList rows = allRowBytes(LBLevelList);
+    const QByteArrayList rows = LBLevelList->rows()->allBytes();
     m_history->write([&](TIniDocument &doc) { vantorel::SaveLevelList(doc, mode, rows); });
 }
 
@@ -514,7 +516,7 @@ void TFVantorel::loadLevelList()
         rows.reserve(size_t(entries.size()));
         for (const QByteArray &entry : std::as_const(entries))
             rows.push_back(levelEntryRow(entry));
-        appendRows(LBLevelList, rows);
+        LBLevelList->rows()->appendRows(rows);
     };
     try {
         LoadLevelList(*LevelListIni, CurrentDir, selectedGameMode(), entries);
@@ -531,26 +533,31 @@ void TFVantorel::addBrowserRows(bool selectedOnly)
 {
     if (LBFileBrowser->count() == 0 || !LBLevelList->isEnabled())
         return;
-    const std::vector<bool> picked = selectedOnly ? selectedRows(LBFileBrowser) : std::vector<bool>();
+    QList<int> picked;
+    if (selectedOnly) {
+        picked = LBFileBrowser->selectedRowNumbers();
+    } else {
+        picked.resize(LBFileBrowser->count());
+        std::iota(picked.begin(), picked.end(), 0);
+    }
+    const TRowListModel *browser = LBFileBrowser->rows();
     std::vector<TRow> rows;
+    rows.reserve(size_t(picked.size()));
     try {
-        for (int i = 0; i < LBFileBrowser->count(); ++i) {
-            if (!selectedOnly || picked[size_t(i)])
-                rows.push_back(levelEntryRow(
-                    MakeLevelEntry(CurrentDir, rowBytes(LBFileBrowser->item(i)), titleFirst())));
-        }
+        for (const int row : std::as_const(picked))
+            rows.push_back(levelEntryRow(MakeLevelEntry(CurrentDir, browser->bytes(row), titleFirst())));
     } catch (...) {
         // The rows made before a level file failed stay, unsaved.
-        appendRows(LBLevelList, rows);
+        LBLevelList->rows()->appendRows(rows);
         throw;
     }
-    appendRows(LBLevelList, rows);
+    LBLevelList->rows()->appendRows(rows);
     SaveLevelList();
 }
 
 void TFVantorel::deleteSelectedLevels()
 {
-    removeRows(LBLevelList, selectedRows(LBLevelList), &m_draggedRow);
+    LBLevelList->removeSelectedRows();
 }
 
 // Why a name cannot become a new game mode; empty when it can. Names that

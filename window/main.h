@@ -4,6 +4,7 @@
 #include "ui_fvantorel.h"
 
 #include <QByteArrayList>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -128,7 +129,7 @@ private:
     // The directory text the program last showed, with its exact bytes.
     QByteArray m_shownDirectory;
     // The level-list row a drag started from, until that drag ends.
-    QListWidgetItem *m_draggedRow = nullptr;
+    QPersistentModelIndex m_draggedRow;
     // Shortcuts and context menus. Further level-list entries go to the top
     // of its menu: m_actions->levelListMenu->prependActions({undo, redo}).
     TWindowActions *m_actions = nullptr;

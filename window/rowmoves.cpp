@@ -1,9 +1,10 @@
 #include "window/rowmoves.h"
 
-#include <QItemSelection>
-#include <QListWidget>
+#include "window/draglistbox.h"
+#include "window/rowlistmodel.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace vantorel {
 
@@ -28,17 +29,6 @@ int blockStart(int count, const QList<int> &selected, TRowMove move)
 
 } // namespace
 
-QList<int> SelectedRows(const QListWidget *list)
-{
-    QList<int> rows;
-    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    rows.reserve(selected.size());
-    for (const QModelIndex &index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 bool CanMoveRows(int count, const QList<int> &selected, TRowMove move)
 {
     if (selected.isEmpty())
@@ -48,35 +38,45 @@ bool CanMoveRows(int count, const QList<int> &selected, TRowMove move)
     return selected.first() != start || selected.last() != start + selected.size() - 1;
 }
 
-bool MoveSelectedRows(QListWidget *list, TRowMove move)
+bool MoveSelectedRows(TDragListBox *list, TRowMove move)
 {
-    const QList<int> selected = SelectedRows(list);
+    const QList<int> selected = list->selectedRowNumbers();
     if (!CanMoveRows(list->count(), selected, move))
         return false;
     const int start = blockStart(list->count(), selected, move);
-    QListWidgetItem *current = list->currentItem();
-    const bool currentMoves = current && current->isSelected();
+    const bool currentMoves = list->isRowSelected(list->currentRow());
 
-    // Taken from the bottom up, so that the row numbers above stay valid;
-    // the items themselves travel, and whoever holds one keeps it.
-    QList<QListWidgetItem *> block;
-    block.reserve(selected.size());
-    for (auto row = selected.crbegin(); row != selected.crend(); ++row)
-        block.prepend(list->takeItem(*row));
-    for (int i = 0; i < block.size(); ++i)
-        list->insertItem(start + i, block.at(i));
+    // The new order in one pass: the other rows close up, the block goes in
+    // at `start`. The row with the focus follows its row.
+    std::vector<int> from;
+    from.reserve(size_t(list->count()));
+    qsizetype next = 0; // the next selected row
+    for (int row = 0; row < list->count(); ++row) {
+        if (next < selected.size() && selected.at(next) == row) {
+            ++next;
+            continue;
+        }
+        if (int(from.size()) == start)
+            from.insert(from.end(), selected.cbegin(), selected.cend());
+        from.push_back(row);
+    }
+    if (int(from.size()) == start)
+        from.insert(from.end(), selected.cbegin(), selected.cend());
+    list->rows()->rearrange(from);
 
-    QItemSelectionModel *selection = list->selectionModel();
-    const QModelIndex first = list->model()->index(start, 0);
-    const QModelIndex last = list->model()->index(start + int(block.size()) - 1, 0);
-    QListWidgetItem *focus = currentMoves ? current : block.first();
-    selection->setCurrentIndex(list->indexFromItem(focus), QItemSelectionModel::NoUpdate);
-    selection->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    const int first = start;
+    const int last = start + int(selected.size()) - 1;
+    if (!currentMoves)
+        list->setCurrentRow(first, QItemSelectionModel::NoUpdate);
+    QList<int> block(selected.size());
+    std::iota(block.begin(), block.end(), first);
+    list->selectRows(block);
     // As much of the block as fits, starting from its first row.
-    list->scrollToItem(block.last());
-    list->scrollToItem(block.first());
-    if (focus != block.first())
-        list->scrollToItem(focus);
+    const int focus = list->currentRow();
+    list->scrollToRow(last);
+    list->scrollToRow(first);
+    if (focus != first)
+        list->scrollToRow(focus);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "window/widestrowdelegate.h"
 
+#include "window/rowlistmodel.h"
+
 #include <QEvent>
 #include <QListView>
 
@@ -35,7 +37,25 @@ void TWidestRowDelegate::follow(QAbstractItemModel *model)
     const auto reread = [this] { invalidate(true); };
     connect(model, &QAbstractItemModel::modelReset, this, reread);
     connect(model, &QAbstractItemModel::rowsMoved, this, reread);
-    connect(model, &QAbstractItemModel::layoutChanged, this, reread);
+    m_rows = qobject_cast<TRowListModel *>(model);
+    if (!m_rows) {
+        connect(model, &QAbstractItemModel::layoutChanged, this, reread);
+        return;
+    }
+    // Our own rows say where each row went: the estimates follow them.
+    connect(m_rows, &TRowListModel::rowsRearranged, this, &TWidestRowDelegate::rowsRearranged);
+}
+
+void TWidestRowDelegate::rowsRearranged(const std::vector<int> &from)
+{
+    invalidate(false);
+    if (m_stale)
+        return;
+    std::vector<int> estimates;
+    estimates.reserve(from.size());
+    for (const int row : from)
+        estimates.push_back(m_estimates[size_t(row)]);
+    m_estimates = std::move(estimates);
 }
 
 void TWidestRowDelegate::rowsInserted(int first, int last)
@@ -103,8 +123,8 @@ void TWidestRowDelegate::estimateAll() const
 
 int TWidestRowDelegate::estimate(int row) const
 {
-    const QAbstractItemModel *model = m_view->model();
-    const QString text = model->index(row, 0, m_view->rootIndex()).data(Qt::DisplayRole).toString();
+    const QString text = m_rows ? m_rows->text(row)
+                                : m_view->model()->index(row, 0, m_view->rootIndex()).data().toString();
     int sum = 0;
     for (const QChar c : text)
         sum += advance(c.unicode());

@@ -11,6 +11,8 @@ class QAbstractItemView;
 
 namespace vantorel {
 
+class TRowListModel;
+
 // Draws the rows of a one-column list view as Qt does, but gives every row
 // the width of the widest one. With uniform item sizes the view then lays
 // out a list of any length from a single size hint, and its horizontal
@@ -43,6 +45,7 @@ private:
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     void textsChanged(int first, int last, const QList<int> &roles);
+    void rowsRearranged(const std::vector<int> &from);
     void invalidate(bool allRows);
     void estimateAll() const;
     int estimate(int row) const;
@@ -50,6 +53,9 @@ private:
     int widestWidth(const QStyleOptionViewItem &option) const;
 
     QAbstractItemView *m_view;
+    // The view's rows when they are our own model: their texts are read
+    // directly.
+    const TRowListModel *m_rows = nullptr;
     // One estimate per row of the model, in the model's order; rebuilt
     // when stale (after a reset, a reordering or a change of font).
     mutable std::vector<int> m_estimates;

@@ -67,7 +67,7 @@ QAction *TWindowActions::newAction(const QString &name, const QString &text, con
 void TWindowActions::updateLevelListActions()
 {
     const bool editable = m_levelList->isEnabled();
-    const QList<int> selected = SelectedRows(m_levelList);
+    const QList<int> selected = m_levelList->selectedRowNumbers();
     const int count = m_levelList->count();
     moveUp->setEnabled(editable && CanMoveRows(count, selected, TRowMove::Up));
     moveDown->setEnabled(editable && CanMoveRows(count, selected, TRowMove::Down));
@@ -80,7 +80,7 @@ void TWindowActions::updateLevelListActions()
 void TWindowActions::updateBrowserActions()
 {
     const bool canAdd = m_levelList->isEnabled() && m_fileBrowser->count() > 0;
-    addSelected->setEnabled(canAdd && !m_fileBrowser->selectedItems().isEmpty());
+    addSelected->setEnabled(canAdd && m_fileBrowser->selectionModel()->hasSelection());
     addAll->setEnabled(canAdd);
 }
 

@@ -6,10 +6,10 @@
 
 #include "gamefolder.h"
 
+#include "window/draglistbox.h"
 #include "window/main.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 
@@ -53,9 +53,8 @@ inline QString shown(const vantorel::TFVantorel &w)
         items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? QStringLiteral("*") : QString());
     QStringList rows;
     for (int i = 0; i < w.LBLevelList->count(); ++i) {
-        const QListWidgetItem *row = w.LBLevelList->item(i);
-        rows << (i == w.LBLevelList->currentRow() ? QStringLiteral(">") : QString()) + row->text()
-                + (row->isSelected() ? QStringLiteral("*") : QString());
+        rows << (i == w.LBLevelList->currentRow() ? QStringLiteral(">") : QString()) + w.LBLevelList->rowText(i)
+                + (w.LBLevelList->isRowSelected(i) ? QStringLiteral("*") : QString());
     }
     return QStringLiteral("%1 [%2] [%3] @%4")
         .arg(w.CBSection->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"), items.join(u'|'),
@@ -63,9 +62,9 @@ inline QString shown(const vantorel::TFVantorel &w)
         .arg(w.LBLevelList->verticalScrollBar()->value());
 }
 
-inline void clickRow(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+inline void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->rowRect(row).center());
 }
 
 // The window's keys reach it while it is the active window, as it is again

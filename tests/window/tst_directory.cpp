@@ -7,6 +7,7 @@
 #include "modalanswer.h"
 
 #include "window/directoryedit.h"
+#include "window/draglistbox.h"
 #include "window/main.h"
 
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -33,7 +33,7 @@ QStringList browserRows(const TFVantorel &w)
 {
     QStringList rows;
     for (int i = 0; i < w.LBFileBrowser->count(); ++i)
-        rows << w.LBFileBrowser->item(i)->text();
+        rows << w.LBFileBrowser->rowText(i);
     return rows;
 }
 
@@ -50,9 +50,9 @@ void pickDirectory(TFVantorel &w, const QString &dir)
     QCOMPARE(answer.answered(), 1);
 }
 
-void selectRow(QListWidget *list, int row)
+void selectRow(vantorel::TDragListBox *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 // A path whose reads fail even for root: a link to /proc/self/mem.

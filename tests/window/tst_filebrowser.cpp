@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include "window/draglistbox.h"
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,11 +20,11 @@ class TestFileBrowser : public QObject
     Q_OBJECT
 
 private:
-    static QStringList shownRows(const QListWidget *list)
+    static QStringList shownRows(const vantorel::TDragListBox *list)
     {
         QStringList rows;
         for (int i = 0; i < list->count(); ++i)
-            rows << list->item(i)->text();
+            rows << list->rowText(i);
         return rows;
     }
     // Types `text` key by key; QTest::keyClicks takes ASCII only.
@@ -40,10 +40,10 @@ private:
         QTest::keyClick(window.CBFilter, mode == 1 ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(window.CBFilter->currentIndex(), mode);
     }
-    static void clickRow(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+    static void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                          list->visualItemRect(list->item(row)).center());
+                          list->rowRect(row).center());
     }
 
 private slots:
@@ -212,10 +212,9 @@ void TestFileBrowser::longRowsCanBeScrolledIntoView()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QListWidget *list = window.LBFileBrowser;
-    const QListWidgetItem *longRow = list->item(30);
-    const int textWidth = list->fontMetrics().horizontalAdvance(longRow->text());
-    const int rowWidth = list->visualItemRect(longRow).width();
+    vantorel::TDragListBox *list = window.LBFileBrowser;
+    const int textWidth = list->fontMetrics().horizontalAdvance(list->rowText(30));
+    const int rowWidth = list->rowRect(30).width();
     QVERIFY(rowWidth >= textWidth);
     QVERIFY(rowWidth <= list->viewport()->width() + list->horizontalScrollBar()->maximum());
 }
@@ -267,7 +266,7 @@ void TestFileBrowser::dragStartsAfterFivePixels()
     vantorel::TDragListBox *browser = window.LBFileBrowser;
     QSignalSpy ended(browser, &vantorel::TDragListBox::endDrag);
 
-    const QPoint press = browser->visualItemRect(browser->item(1)).center();
+    const QPoint press = browser->rowRect(1).center();
     QTest::mousePress(browser->viewport(), button, {}, press);
     QTest::mouseMove(browser->viewport(), press + move);
     QCOMPARE(ended.size(), dragged ? 1 : 0);

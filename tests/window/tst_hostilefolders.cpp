@@ -7,13 +7,14 @@
 #include "windowdriver.h"
 #include "testfiles.h"
 
+#include "window/draglistbox.h"
 #include "window/listrows.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,19 +109,18 @@ private:
     QTemporaryDir m_settings;
 };
 
-QListWidgetItem *browserRow(const TFVantorel &window, const QByteArray &name)
+int browserRow(const TFVantorel &window, const QByteArray &name)
 {
     for (int i = 0; i < window.LBFileBrowser->count(); ++i) {
-        QListWidgetItem *item = window.LBFileBrowser->item(i);
-        if (vantorel::rowBytes(item).startsWith(name + " <"))
-            return item;
+        if (window.LBFileBrowser->rows()->bytes(i).startsWith(name + " <"))
+            return i;
     }
     qFatal("no browser row for %s", name.constData());
 }
 
-void clickRow(QListWidget *list, QListWidgetItem *item, Qt::KeyboardModifiers modifiers = {})
+void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->rowRect(row).center());
 }
 
 // Visits the last and then the first game mode, as a user does with the keys.
@@ -250,7 +250,7 @@ void TestHostileFolders::hostileFolder_data()
         QVERIFY(huge.resize(5LL * 1024 * 1024 * 1024));
         testfiles::write(dir + QStringLiteral("/LevelList.ini"), "[A]\r\n001=huge.qlv\r\n");
     }) << Action([](TFVantorel &window, const QString &dir) {
-        QCOMPARE(vantorel::allRowBytes(window.LBLevelList), QByteArrayList{"huge.qlv <Huge>"});
+        QCOMPARE(window.LBLevelList->rows()->allBytes(), QByteArrayList{"huge.qlv <Huge>"});
         switchGameModes(window, dir);
     }) << 1 << 1 << 1 << QString();
     QTest::newRow("symbolic-link loop") << Prepare([](const QString &dir) {
@@ -358,8 +358,8 @@ void TestHostileFolders::namesThatAreNotUtf8()
         TOpenWindow open(dir);
         TFVantorel &window = open.window;
         QCOMPARE(window.LBFileBrowser->count(), 2);
-        QCOMPARE(window.LBFileBrowser->item(0)->text(), QStringLiteral("café.qlv <Café>"));
-        QCOMPARE(window.LBFileBrowser->item(1)->text(), QStringLiteral("ÿþ€.qlv <Broken>"));
+        QCOMPARE(window.LBFileBrowser->rowText(0), QStringLiteral("café.qlv <Café>"));
+        QCOMPARE(window.LBFileBrowser->rowText(1), QStringLiteral("ÿþ€.qlv <Broken>"));
 
         clickRow(window.LBFileBrowser, browserRow(window, latin1));
         clickRow(window.LBFileBrowser, browserRow(window, broken), Qt::ControlModifier);
@@ -369,7 +369,7 @@ void TestHostileFolders::namesThatAreNotUtf8()
     }
     {
         TOpenWindow open(dir);
-        QCOMPARE(vantorel::allRowBytes(open.window.LBLevelList),
+        QCOMPARE(open.window.LBLevelList->rows()->allBytes(),
                  QByteArrayList({latin1 + " <Caf\xE9>", broken + " <Broken>"}));
         QVERIFY(open.window.close());
     }

@@ -8,13 +8,14 @@
 #include "modalanswer.h"
 
 #include "window/directoryedit.h"
+#include "window/draglistbox.h"
 #include "window/listmenu.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -44,30 +45,25 @@ QByteArray savedLevelList(const QString &ctf)
     return section("Race", QStringLiteral("C")) + "\r\n" + section("CTF", ctf);
 }
 
-QString rowText(QChar letter)
-{
-    return QStringLiteral("%1.qlv <%2>").arg(letter.toLower()).arg(letter.toUpper());
-}
-
 // The rows of a list as the letters of their files: "ACB".
-QString letters(const QListWidget *list, bool selectedOnly = false)
+QString letters(const vantorel::TDragListBox *list, bool selectedOnly = false)
 {
     QString text;
     for (int i = 0; i < list->count(); ++i) {
-        if (!selectedOnly || list->item(i)->isSelected())
-            text += list->item(i)->text().at(0).toUpper();
+        if (!selectedOnly || list->isRowSelected(i))
+            text += list->rowText(i).at(0).toUpper();
     }
     return text;
 }
 
-QPoint rowCentre(const QListWidget *list, int row)
+QPoint rowCentre(const vantorel::TDragListBox *list, int row)
 {
-    return list->visualItemRect(list->item(row)).center();
+    return list->rowRect(row).center();
 }
 
 // Selects the rows of `wanted` by clicks, the first plain and the others
 // with Ctrl; the last one clicked is the current row.
-void selectRows(QListWidget *list, const QString &wanted)
+void selectRows(vantorel::TDragListBox *list, const QString &wanted)
 {
     for (int i = 0; i < wanted.size(); ++i) {
         const int row = letters(list).indexOf(wanted.at(i));
@@ -84,7 +80,7 @@ enum class TOpening { RightClick, MenuKey, ShiftF10 };
 // Opens the context menu of `list` as the user does and returns it. A right
 // click goes through the window system's path, where Qt makes the menu
 // event; the keys go to the list, which has the focus.
-QMenu *openMenu(QWidget *window, QListWidget *list, TOpening how)
+QMenu *openMenu(QWidget *window, vantorel::TDragListBox *list, TOpening how)
 {
     list->setFocus();
     switch (how) {
@@ -196,10 +192,10 @@ void TestKeyboardEditing::moveRows()
 
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     QCOMPARE(letters(list), QStringLiteral("ABCDEF"));
     selectRows(list, selected);
-    const QString current = list->currentItem()->text();
+    const QString current = list->rowText(list->currentRow());
     // The clicks have saved the list already.
     const QByteArray before = editor.game.levelListBytes();
 
@@ -217,7 +213,7 @@ void TestKeyboardEditing::moveRows()
     QString nowSelected = letters(list, true);
     std::sort(nowSelected.begin(), nowSelected.end());
     QCOMPARE(nowSelected, stillSelected);
-    QCOMPARE(list->currentItem()->text(), current);
+    QCOMPARE(list->rowText(list->currentRow()), current);
     QVERIFY(list->hasFocus());
 }
 
@@ -228,22 +224,22 @@ void TestKeyboardEditing::movedRowsStayInView()
     const QString many = QStringLiteral("ABCDEF").repeated(10);
     TEditor editor(many);
     QVERIFY(editor.started);
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     QCOMPARE(list->count(), 60);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_End);
     QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
-    QCOMPARE(list->selectedItems().size(), 2);
+    QCOMPARE(list->selectedRowNumbers().size(), 2);
     const auto inView = [list] {
-        for (const QListWidgetItem *row : list->selectedItems()) {
-            if (!list->viewport()->rect().contains(list->visualItemRect(row)))
+        for (const int row : list->selectedRowNumbers()) {
+            if (!list->viewport()->rect().contains(list->rowRect(row)))
                 return false;
         }
         return true;
     };
 
     QTest::keyClick(list, Qt::Key_Home, Qt::AltModifier);
-    QCOMPARE(list->row(list->selectedItems().first()) + list->row(list->selectedItems().last()), 1);
+    QCOMPARE(list->selectedRowNumbers(), QList<int>({0, 1}));
     QVERIFY(inView());
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
     QVERIFY(inView());
@@ -260,7 +256,7 @@ void TestKeyboardEditing::moveWhenTheListCannotBeSaved()
 {
     TEditor editor(QStringLiteral("ABC"));
     QVERIFY(editor.started);
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     selectRows(list, QStringLiteral("C"));
     // A directory where "LevelList.ini" should be stops every write.
     QVERIFY(QFile::remove(editor.game.levelList()));
@@ -308,7 +304,7 @@ void TestKeyboardEditing::levelListMenu()
 
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     selectRows(list, selected);
 
     QMenu *menu = openMenu(&editor.window, list, opening);
@@ -346,7 +342,7 @@ void TestKeyboardEditing::levelListMenuStates()
 
     TEditor editor(list);
     QVERIFY(editor.started);
-    QListWidget *levels = editor.window.LBLevelList;
+    vantorel::TDragListBox *levels = editor.window.LBLevelList;
     if (!selected.isEmpty())
         selectRows(levels, selected);
     else if (levels->count() > 0)
@@ -385,7 +381,7 @@ void TestKeyboardEditing::levelListMenuUndoes()
 {
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     selectRows(list, QStringLiteral("C"));
     const QByteArray before = editor.game.levelListBytes();
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
@@ -424,7 +420,7 @@ void TestKeyboardEditing::browserAdds()
 
     TEditor editor(QStringLiteral("AB"));
     QVERIFY(editor.started);
-    QListWidget *browser = editor.window.LBFileBrowser;
+    vantorel::TDragListBox *browser = editor.window.LBFileBrowser;
     QCOMPARE(letters(browser), QStringLiteral("ABCDEF"));
     if (doubleClick) {
         // Through the window system's path, where Qt tells a double-click
@@ -462,7 +458,7 @@ void TestKeyboardEditing::browserMenu()
 
     TEditor editor(QStringLiteral("A"));
     QVERIFY(editor.started);
-    QListWidget *browser = editor.window.LBFileBrowser;
+    vantorel::TDragListBox *browser = editor.window.LBFileBrowser;
     selectRows(browser, selected);
 
     QMenu *menu = openMenu(&editor.window, browser, opening);
@@ -523,8 +519,8 @@ void TestKeyboardEditing::folderDialogByKeyboard()
 void TestKeyboardEditing::menuTakesEntriesAtTheTop()
 {
     QWidget window;
-    auto *list = new QListWidget(&window);
-    list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    auto *list = new vantorel::TDragListBox(&window);
+    list->rows()->setRows({vantorel::plainRow("one"), vantorel::plainRow("two")});
     vantorel::TListMenu listMenu(list);
     QAction own(QStringLiteral("Own"));
     listMenu.addAction(&own);

@@ -7,8 +7,11 @@
 #include "window/draglistbox.h"
 #include "window/listrows.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -20,29 +23,28 @@ namespace {
 // Titles hold 32 bytes at most; file names are what makes a row long.
 const QByteArray LongName = "_the_fortress_of_the_seven_winds_and_the_long_road_home.qlv";
 
-QStringList rowTexts(const QListWidget *list)
+QStringList rowTexts(const vantorel::TDragListBox *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+        texts << list->rowText(i);
     return texts;
 }
 
-void clickRow(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    list->scrollToItem(list->item(row));
+    list->scrollToRow(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                      list->visualItemRect(list->item(row)).center());
+                      list->rowRect(row).center());
 }
 
 // Whether `row` can be read whole: its box is at least as wide as its text
 // with the item's margins, and the list scrolls far enough to show all of it.
-bool readableWhole(const QListWidget *list, int row)
+bool readableWhole(const vantorel::TDragListBox *list, int row)
 {
-    const QListWidgetItem *item = list->item(row);
     const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    const int needed = list->fontMetrics().horizontalAdvance(item->text()) + margins;
-    const int width = list->visualItemRect(item).width();
+    const int needed = list->fontMetrics().horizontalAdvance(list->rowText(row)) + margins;
+    const int width = list->rowRect(row).width();
     const int reach = list->viewport()->width() + list->horizontalScrollBar()->maximum();
     if (width >= needed && reach >= needed)
         return true;
@@ -72,7 +74,7 @@ private slots:
     void removeRowsAsOneByOne_data();
     void removeRowsAsOneByOne();
     void deleteALongSelection();
-    void allRowBytesFollowsEveryChange();
+    void rowsKeepBytesAndTextTogether();
 };
 
 void TestLargeLists::widestBrowserRowIsWhole_data()
@@ -109,8 +111,8 @@ void TestLargeLists::widestBrowserRowIsWhole()
     }
     QCOMPARE(window.CBFilter->currentIndex(), mode);
 
-    QListWidget *list = window.LBFileBrowser;
-    QVERIFY(list->item(row)->text().contains(QString::fromLatin1(LongName)));
+    vantorel::TDragListBox *list = window.LBFileBrowser;
+    QVERIFY(list->rowText(row).contains(QString::fromLatin1(LongName)));
     QVERIFY(readableWhole(list, row));
     // The scroll bar shows the row's end.
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
@@ -131,7 +133,7 @@ void TestLargeLists::levelListFollowsItsWidestRow()
     TSettingsFile settings;
     TFVantorel window;
     QVERIFY(startIn(window, game.path(), settings));
-    QListWidget *list = window.LBLevelList;
+    vantorel::TDragListBox *list = window.LBLevelList;
     QCOMPARE(list->count(), 40);
     QVERIFY(readableWhole(list, 0));
     QVERIFY(list->horizontalScrollBar()->maximum() > 0);
@@ -144,15 +146,13 @@ void TestLargeLists::levelListFollowsItsWidestRow()
     QVERIFY(readableWhole(list, 38));
 }
 
-// removeRows against the same rows taken out one by one from the top: the
-// rows and bytes left, the row with the focus, the selection and a row
-// followed through the change. Large removals fill the list anew, small
-// ones take the rows out in place; both must end alike.
+// removeSelectedRows against the same rows taken out one by one from the
+// top of Qt's own list widget: the rows left, the row with the focus, the
+// selection and a row followed through the change.
 void TestLargeLists::removeRowsAsOneByOne_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("removed"); // pairs: first row, row after the run
-    QTest::addColumn<QList<int>>("selected"); // pairs as well
     QTest::addColumn<int>("focus");
     QTest::addColumn<int>("tracked");
 
@@ -162,49 +162,50 @@ void TestLargeLists::removeRowsAsOneByOne_data()
             runs << i << i + 1;
         return runs;
     };
-    QTest::newRow("one row, focus on it") << 50 << QList<int>{20, 21} << QList<int>{20, 21} << 20 << 30;
-    QTest::newRow("first rows, focus on them") << 50 << QList<int>{0, 3} << QList<int>{0, 3} << 1 << 2;
+    QTest::newRow("one row, focus on it") << 50 << QList<int>{20, 21} << 20 << 30;
+    QTest::newRow("first rows, focus on them") << 50 << QList<int>{0, 3} << 1 << 2;
     const QList<int> odd = everyOther(1000, 1);
     const QList<int> even = everyOther(1000, 0);
-    QTest::newRow("every other, focus kept") << 1000 << odd << odd << 500 << 998;
-    QTest::newRow("every other, focus removed") << 1000 << odd << odd << 501 << 501;
-    QTest::newRow("every other from the top, focus first") << 1000 << even << even << 0 << 1;
-    QTest::newRow("half in a block, other rows selected")
-        << 1000 << QList<int>{250, 750} << QList<int>{10, 20, 250, 750, 900, 901} << 600 << 100;
-    QTest::newRow("all") << 1000 << QList<int>{0, 1000} << QList<int>{0, 1000} << 999 << 3;
-    QTest::newRow("no focus") << 1000 << even << QList<int>{} << -1 << -1;
+    QTest::newRow("every other, focus kept") << 1000 << odd << 500 << 998;
+    QTest::newRow("every other, focus removed") << 1000 << odd << 501 << 501;
+    QTest::newRow("every other from the top, focus first") << 1000 << even << 0 << 1;
+    QTest::newRow("blocks, focus between") << 1000 << QList<int>{10, 20, 250, 750, 900, 901} << 600 << 100;
+    QTest::newRow("all") << 1000 << QList<int>{0, 1000} << 999 << 3;
+    QTest::newRow("no focus") << 1000 << even << -1 << -1;
 }
 
 void TestLargeLists::removeRowsAsOneByOne()
 {
     QFETCH(int, count);
     QFETCH(QList<int>, removed);
-    QFETCH(QList<int>, selected);
     QFETCH(int, focus);
     QFETCH(int, tracked);
 
     TDragListBox list;
-    TDragListBox reference;
+    QListWidget reference;
     const std::vector<TRow> rows = numberedRows(count);
+    list.rows()->setRows(rows);
+    for (const TRow &row : rows)
+        reference.addItem(row.text);
     std::vector<bool> remove(size_t(count), false);
     for (int i = 0; i < removed.size(); i += 2)
         std::fill(remove.begin() + removed[i], remove.begin() + removed[i + 1], true);
-    for (TDragListBox *box : {&list, &reference}) {
-        setRows(box, rows);
+    for (QAbstractItemView *box : std::initializer_list<QAbstractItemView *>{&list, &reference}) {
+        box->setSelectionMode(QAbstractItemView::ExtendedSelection);
         box->resize(200, 300);
         box->show();
         const QAbstractItemModel *model = box->model();
         QItemSelection selection;
-        for (int i = 0; i < selected.size(); i += 2)
-            selection.select(model->index(selected[i], 0), model->index(selected[i + 1] - 1, 0));
+        for (int i = 0; i < removed.size(); i += 2)
+            selection.select(model->index(removed[i], 0), model->index(removed[i + 1] - 1, 0));
         box->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         if (focus >= 0)
             box->selectionModel()->setCurrentIndex(model->index(focus, 0), QItemSelectionModel::NoUpdate);
     }
-    QListWidgetItem *followed = tracked >= 0 ? list.item(tracked) : nullptr;
-    const QString followedText = followed && !remove[size_t(tracked)] ? followed->text() : QString();
+    const QPersistentModelIndex followed = tracked >= 0 ? list.model()->index(tracked, 0) : QModelIndex();
+    const QString followedText = followed.isValid() && !remove[size_t(tracked)] ? followed.data().toString() : QString();
 
-    removeRows(&list, remove, &followed);
+    list.removeSelectedRows();
     for (int i = 0, row = 0; i < count; ++i) {
         if (remove[size_t(i)])
             delete reference.takeItem(row);
@@ -212,12 +213,16 @@ void TestLargeLists::removeRowsAsOneByOne()
             ++row;
     }
 
-    QCOMPARE(rowTexts(&list), rowTexts(&reference));
-    QCOMPARE(allRowBytes(&list), allRowBytes(&reference));
+    QStringList referenceTexts;
+    for (int i = 0; i < reference.count(); ++i)
+        referenceTexts << reference.item(i)->text();
+    QCOMPARE(rowTexts(&list), referenceTexts);
     QCOMPARE(list.currentRow(), reference.currentRow());
+    QCOMPARE(list.selectedRowNumbers(), QList<int>());
+    QCOMPARE(reference.selectedItems().size(), 0);
+    QCOMPARE(followed.data().toString(), followedText);
     for (int i = 0; i < list.count(); ++i)
-        QCOMPARE(list.item(i)->isSelected(), reference.item(i)->isSelected());
-    QCOMPARE(followed ? followed->text() : QString(), followedText);
+        QCOMPARE(list.rows()->bytes(i), "bytes " + list.rowText(i).sliced(4).toLatin1());
 }
 
 // Delete on a selection of most of a long list, made with the keyboard:
@@ -235,12 +240,12 @@ void TestLargeLists::deleteALongSelection()
     TSettingsFile settings;
     TFVantorel window;
     QVERIFY(startIn(window, game.path(), settings));
-    QListWidget *list = window.LBLevelList;
+    vantorel::TDragListBox *list = window.LBLevelList;
     QCOMPARE(list->count(), 300);
 
     clickRow(list, 10);
     QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
-    QCOMPARE(list->selectedItems().size(), 290);
+    QCOMPARE(list->selectedRowNumbers().size(), 290);
     QTest::keyClick(list, Qt::Key_Delete);
 
     QCOMPARE(list->count(), 10);
@@ -251,46 +256,72 @@ void TestLargeLists::deleteALongSelection()
     QCOMPARE(game.levelListBytes(), saved);
 }
 
-// allRowBytes answers from bytes kept beside the items; after every kind of
-// change it must still tell what the items hold.
-void TestLargeLists::allRowBytesFollowsEveryChange()
+// Every change of the rows, in one pass each, keeps each row's bytes with
+// its text, in the order a plain list of rows changed alike has them; Qt's
+// model tester checks what the views are told.
+void TestLargeLists::rowsKeepBytesAndTextTogether()
 {
-    TDragListBox list;
-    const auto walked = [&] {
-        QByteArrayList bytes;
-        for (int i = 0; i < list.count(); ++i)
-            bytes << rowBytes(list.item(i));
-        return bytes;
+    TRowListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // A row held across the changes, as the selection and a drag hold one.
+    QPersistentModelIndex held;
+    std::vector<TRow> expected;
+    const auto numbered = [](int from, int count) {
+        std::vector<TRow> rows;
+        for (int i = from; i < from + count; ++i)
+            rows.push_back({"bytes " + QByteArray::number(i), QStringLiteral("row %1").arg(i)});
+        return rows;
+    };
+    const auto reorder = [&](const std::vector<int> &from) {
+        std::vector<TRow> rows;
+        for (const int row : from)
+            rows.push_back(expected[size_t(row)]);
+        expected = rows;
+        model.rearrange(from);
     };
     const std::vector<std::pair<const char *, std::function<void()>>> changes = {
-        {"setRows", [&] { setRows(&list, numberedRows(10)); }},
-        {"appendRow", [&] { appendRow(&list, {"appended", QStringLiteral("appended")}); }},
-        {"insertRow", [&] { insertRow(&list, 3, {"inserted", QStringLiteral("inserted")}); }},
-        {"appendRows", [&] { appendRows(&list, numberedRows(4)); }},
-        {"takeItem", [&] { delete list.takeItem(5); }},
-        {"setData", [&] { list.item(2)->setData(RowBytesRole, QByteArray("changed")); }},
-        {"sortItems", [&] { list.sortItems(Qt::DescendingOrder); }},
-        {"removeRows in place",
-         [&] {
-             std::vector<bool> remove(size_t(list.count()), false);
-             remove[0] = remove[3] = true;
-             removeRows(&list, remove);
+        {"setRows", [&] { model.setRows(expected = numbered(0, 10)); held = model.index(7); }},
+        {"insertRows", [&] {
+             const std::vector<TRow> added = numbered(100, 3);
+             expected.insert(expected.begin() + 2, added.begin(), added.end());
+             model.insertRows(2, added);
          }},
-        {"appendRows after a sort", [&] { appendRows(&list, numberedRows(2)); }},
-        {"clear", [&] { list.clear(); }},
-        {"appendRows to an empty list", [&] { appendRows(&list, numberedRows(300)); }},
+        {"appendRows", [&] {
+             const std::vector<TRow> added = numbered(200, 4);
+             expected.insert(expected.end(), added.begin(), added.end());
+             model.appendRows(added);
+         }},
+        {"removeRows", [&] {
+             expected.erase(expected.begin() + 1, expected.begin() + 3);
+             QVERIFY(model.removeRows(1, 2));
+         }},
+        {"rearrange: reversed", [&] {
+             std::vector<int> from(expected.size());
+             for (size_t i = 0; i < from.size(); ++i)
+                 from[i] = int(from.size() - 1 - i);
+             reorder(from);
+         }},
+        {"rearrange: every other row removed", [&] {
+             std::vector<int> from;
+             for (int i = 1; i < int(expected.size()); i += 2)
+                 from.push_back(i);
+             reorder(from);
+         }},
+        {"clear", [&] { expected.clear(); model.clear(); }},
     };
-    QCOMPARE(allRowBytes(&list), QByteArrayList());
     for (const auto &[name, change] : changes) {
         change();
-        QVERIFY2(allRowBytes(&list) == walked(), name);
+        QCOMPARE(model.rowCount(), int(expected.size()));
+        for (int i = 0; i < model.rowCount(); ++i) {
+            QVERIFY2(model.bytes(i) == expected[size_t(i)].bytes, name);
+            QVERIFY2(model.index(i).data().toString() == expected[size_t(i)].text, name);
+            QVERIFY2(model.index(i).data(RowBytesRole).toByteArray() == expected[size_t(i)].bytes, name);
+        }
+        QCOMPARE(model.allBytes().size(), qsizetype(expected.size()));
+        // Row 7 of the first rows ("row 7") is followed until it is removed.
+        if (held.isValid())
+            QVERIFY2(held.data().toString() == QStringLiteral("row 7"), name);
     }
-    std::vector<bool> everyOther(size_t(list.count()));
-    for (size_t i = 0; i < everyOther.size(); i += 2)
-        everyOther[i] = true;
-    removeRows(&list, everyOther);
-    QCOMPARE(list.count(), 150);
-    QCOMPARE(allRowBytes(&list), walked());
 }
 
 QTEST_MAIN(TestLargeLists)

@@ -8,13 +8,14 @@
 #include "modalanswer.h"
 #include "testfiles.h"
 
+#include "window/draglistbox.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,38 +75,39 @@ QStringList entries(const QString &letters)
     return rows;
 }
 
-QStringList rowTexts(const QListWidget *list)
+QStringList rowTexts(const vantorel::TDragListBox *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+        texts << list->rowText(i);
     return texts;
 }
 
-int rowOf(const QListWidget *list, const QString &text)
+int rowOf(const vantorel::TDragListBox *list, const QString &text)
 {
-    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, -1, Qt::MatchExactly);
     if (found.size() != 1)
         qFatal("no single row %s", qPrintable(text));
-    return list->row(found.first());
+    return found.first().row();
 }
 
-QPoint rowCentre(const QListWidget *list, int row)
+QPoint rowCentre(const vantorel::TDragListBox *list, int row)
 {
-    return list->visualItemRect(list->item(row)).center();
+    return list->rowRect(row).center();
 }
 
 // A point of the list's viewport below its last row.
-QPoint belowLastRow(const QListWidget *list)
+QPoint belowLastRow(const vantorel::TDragListBox *list)
 {
-    const int bottom = list->count() ? list->visualItemRect(list->item(list->count() - 1)).bottom() : 0;
+    const int bottom = list->count() ? list->rowRect(list->count() - 1).bottom() : 0;
     const QPoint point(20, bottom + 12);
     if (point.y() >= list->viewport()->height())
         qFatal("the list box is too short for a point below its rows");
     return point;
 }
 
-void clickRow(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rowCentre(list, row));
 }
@@ -119,7 +121,7 @@ bool onXcb()
 // start it; the moves over `to` in `target` and the release there come
 // from timers, as they run inside the drag's own event loop. `overTarget`
 // runs while the pointer rests over the target, before the release.
-void dragRow(QListWidget *source, int row, QWidget *target, QPoint to,
+void dragRow(vantorel::TDragListBox *source, int row, QWidget *target, QPoint to,
              Qt::KeyboardModifiers modifiers = {}, int restMs = 0,
              const std::function<void()> &overTarget = {})
 {
@@ -279,7 +281,7 @@ void TestLevelListEditing::addFromTheBrowser()
     for (const TClick &click : std::as_const(clicks))
         clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, click.row), click.modifiers);
     if (clicks.isEmpty())
-        QVERIFY(window.LBFileBrowser->selectedItems().isEmpty());
+        QVERIFY(window.LBFileBrowser->selectedRowNumbers().isEmpty());
 
     QTest::mouseClick(all ? window.BAddAll : window.BAddSel, Qt::LeftButton);
 
@@ -346,7 +348,7 @@ void TestLevelListEditing::deleteKey()
     QFETCH(bool, saved);
 
     TEditor editor(initialLevelList(files(levels)));
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     QCOMPARE(editor.rows(), entries(levels));
     for (int i = 0; i < selected.size(); ++i)
         clickRow(list, selected[i], i ? Qt::ControlModifier : Qt::NoModifier);
@@ -383,7 +385,7 @@ void TestLevelListEditing::unwritableLevelList_data()
     }) << "ABCD";
     QTest::newRow("Delete") << UserAction([](TEditor &editor) {
         // The keyboard selects B: the focus comes to A, Down moves to B.
-        QListWidget *list = editor.window.LBLevelList;
+        vantorel::TDragListBox *list = editor.window.LBLevelList;
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Delete);
@@ -439,7 +441,7 @@ void TestLevelListEditing::dropFromTheBrowser()
 
     TEditor editor(initialLevelList(files(levels)));
     TFVantorel &window = editor.window;
-    QListWidget *list = window.LBLevelList;
+    vantorel::TDragListBox *list = window.LBLevelList;
     // Several browser rows selected: only the one pressed is added.
     clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("e.qlv <E>")));
     dragRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("f.qlv <F>")),
@@ -473,7 +475,7 @@ void TestLevelListEditing::reorder()
     QFETCH(QString, after);
 
     TEditor editor(initialLevelList(files("ABCDE")));
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     dragRow(list, row, list->viewport(), ontoRow < 0 ? belowLastRow(list) : rowCentre(list, ontoRow));
 
     QCOMPARE(editor.rows(), entries(after));
@@ -511,7 +513,7 @@ void TestLevelListEditing::onlyTheFocusRowMoves()
     if (!onXcb())
         QSKIP("drags drop on xcb only");
     TEditor editor(initialLevelList(files("ABCDE")));
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     clickRow(list, 0);
     // Shift+press on C selects A to C and gives C the focus.
     dragRow(list, 2, list->viewport(), rowCentre(list, 4), Qt::ShiftModifier);
@@ -537,7 +539,7 @@ void TestLevelListEditing::autoScrollWhileDragging()
     vantorel::TDragListBox *list = editor.window.LBLevelList;
     QCOMPARE(list->count(), 60);
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
-    const int lastVisible = list->row(list->itemAt(QPoint(5, list->viewport()->height() - 2)));
+    const int lastVisible = list->indexAt(QPoint(5, list->viewport()->height() - 2)).row();
     QVERIFY(lastVisible > 0 && lastVisible < 40);
 
     const QPoint edge(20, list->viewport()->height() - 3);
@@ -548,7 +550,7 @@ void TestLevelListEditing::autoScrollWhileDragging()
     QByteArrayList after = names;
     after.move(0, ontoRow);
     QCOMPARE(editor.levelList(), savedLevelList(after));
-    QCOMPARE(list->item(ontoRow)->text(), QStringLiteral("l00.qlv <Level 00>"));
+    QCOMPARE(list->rowText(ontoRow), QStringLiteral("l00.qlv <Level 00>"));
 }
 
 // The copy the drop inserted is taken out again, or the original: the row
@@ -558,7 +560,7 @@ void TestLevelListEditing::moveWhenTheListCannotBeSaved()
     if (!onXcb())
         QSKIP("drags drop on xcb only");
     TEditor editor(initialLevelList(files("ABCDE")));
-    QListWidget *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.window.LBLevelList;
     editor.blockLevelList();
     {
         TShownBox shown;

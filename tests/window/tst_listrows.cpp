@@ -1,9 +1,9 @@
 #include "levelfiles/levelfiles.h"
 #include "window/bytetext.h"
 #include "window/listrows.h"
+#include "window/rowlistmodel.h"
 #include "window/settingspath.h"
 
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,11 +108,11 @@ void TestListRows::browserRows()
 void TestListRows::rowsKeepTheirBytes()
 {
     const QByteArray odd("\xE9t\xE9.qlv <Burg \xFC>");
-    QListWidget list;
-    setRows(&list, {levelEntryRow(odd), levelEntryRow("a.qlv <\xC3\xA9>")});
-    QCOMPARE(list.item(0)->text(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
-    QCOMPARE(list.item(1)->text(), QStringLiteral("a.qlv <\u00E9>"));
-    QCOMPARE(allRowBytes(&list), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
+    TRowListModel list;
+    list.setRows({levelEntryRow(odd), levelEntryRow("a.qlv <\xC3\xA9>")});
+    QCOMPARE(list.index(0).data().toString(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
+    QCOMPARE(list.index(1).data().toString(), QStringLiteral("a.qlv <\u00E9>"));
+    QCOMPARE(list.allBytes(), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
 }
 
 void TestListRows::settingsFilePath_data()

@@ -2,7 +2,9 @@
 #include "testwindow.h"
 
 #include "window/directoryedit.h"
+#include "window/draglistbox.h"
 #include "window/main.h"
+#include "window/rowlistmodel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +13,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -141,12 +142,12 @@ void TestMainWindow::form_data()
     row("LFilter", "PFileBrowser", "QLabel", {8, 8, 59, 14});
     row("CBFilter", "PFileBrowser", "QComboBox", {8, 24, 80, 21});
     row("EFilter", "PFileBrowser", "QLineEdit", {88, 24, 120, 21});
-    row("LBFileBrowser", "PFileBrowser", "QListWidget", {8, 72, 200, 208});
+    row("LBFileBrowser", "PFileBrowser", "QListView", {8, 72, 200, 208});
     row("PList", "FVantorel", "QFrame", {310, 96, 208, 288});
     row("LLevelList", "PList", "QLabel", {0, 56, 46, 14});
     row("LSection", "PList", "QLabel", {0, 8, 61, 14});
     row("CBSection", "PList", "QComboBox", {0, 24, 171, 21});
-    row("LBLevelList", "PList", "QListWidget", {0, 72, 200, 208});
+    row("LBLevelList", "PList", "QListView", {0, 72, 200, 208});
     row("BAdd", "PList", "QPushButton", {170, 24, 16, 21});
     row("BRemove", "PList", "QPushButton", {186, 24, 16, 21});
     row("PControls", "FVantorel", "QFrame", {208, 96, 102, 288});
@@ -411,11 +412,10 @@ void TestMainWindow::lists()
     QCOMPARE(window.CBSection->currentIndex(), 0);
     QVERIFY(!window.CBSection->isEditable());
 
-    for (QListWidget *list : {window.LBFileBrowser, window.LBLevelList}) {
+    for (vantorel::TDragListBox *list : {window.LBFileBrowser, window.LBLevelList}) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->count(), 0);
     }
-    QVERIFY(!window.LBLevelList->isSortingEnabled());
     QVERIFY(!window.LBLevelList->isEnabled());
 
     QCOMPARE(window.DEFerroxDir->dialogTitle(), QStringLiteral("Ferrox2 installation directory"));
@@ -585,7 +585,7 @@ void TestMainWindow::dragOntoTheLevelList()
     window.acceptDrop = accept;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.LBFileBrowser->addItem(QStringLiteral("a.qlv <A>"));
+    window.LBFileBrowser->rows()->setRows({vantorel::plainRow("a.qlv <A>")});
     window.LBLevelList->setEnabled(true);
     window.calls.clear();
 

@@ -5,9 +5,10 @@
 #include "windowdriver.h"
 #include "modalanswer.h"
 
+#include "window/draglistbox.h"
+
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -18,15 +19,15 @@ using vantorel::TFVantorel;
 
 namespace {
 
-void clickRow(QListWidget *list, int row)
+void clickRow(vantorel::TDragListBox *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
-int rowOf(const QListWidget *list, const QString &text)
+int rowOf(const vantorel::TDragListBox *list, const QString &text)
 {
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text() == text)
+        if (list->rowText(i) == text)
             return i;
     }
     return -1;

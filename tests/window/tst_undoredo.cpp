@@ -37,7 +37,8 @@ using Step = std::function<void(TFVantorel &)>;
 
 int browserRow(const TFVantorel &w, const QString &text)
 {
-    return w.LBFileBrowser->row(w.LBFileBrowser->findItems(text, Qt::MatchExactly).value(0));
+    const QAbstractItemModel *rows = w.LBFileBrowser->model();
+    return rows->match(rows->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).value(0).row();
 }
 
 const vantorel::TEditHistory &history(const TFVantorel &w)
@@ -310,9 +311,9 @@ void TestUndoRedo::moveIsOneStep()
     const QByteArray list = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n";
     TEditorWindow editor(list);
     TFVantorel &w = editor.window;
-    QListWidget *rows = w.LBLevelList;
-    const QPoint from = rows->visualItemRect(rows->item(3)).center();
-    const QPoint to = rows->visualItemRect(rows->item(0)).center();
+    vantorel::TDragListBox *rows = w.LBLevelList;
+    const QPoint from = rows->rowRect(3).center();
+    const QPoint to = rows->rowRect(0).center();
     QTimer::singleShot(50, rows, [=] { QTest::mouseMove(rows->viewport(), to + QPoint(3, 0)); });
     QTimer::singleShot(150, rows, [=] { QTest::mouseMove(rows->viewport(), to); });
     QTimer::singleShot(300, rows, [=] { QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, to); });

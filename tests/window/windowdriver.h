@@ -2,10 +2,10 @@
 
 // What the window tests do as a user and read back as a user sees it.
 
+#include "window/draglistbox.h"
 #include "window/main.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QStringList>
 #include <QTest>
 
@@ -19,7 +19,7 @@ inline QString controls(const vantorel::TFVantorel &w)
         items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? "*" : "");
     QStringList rows;
     for (int i = 0; i < w.LBLevelList->count(); ++i)
-        rows << w.LBLevelList->item(i)->text();
+        rows << w.LBLevelList->rowText(i);
     return QStringLiteral("CBSection %1 [%2] LBLevelList %3 [%4] BAdd %5 BRemove %6")
         .arg(on(w.CBSection), items.join(u'|'), on(w.LBLevelList), rows.join(u'|'), on(w.BAdd),
              on(w.BRemove));
