@@ -145,11 +145,19 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         for (auto _ : state) {
             state.PauseTiming();
             list->rows()->setRows(full);
-            // Selections hold persistent indexes, which the refill ends.
-            QItemSelection selection;
-            for (const int row : picked)
-                selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
-            list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            {
+                // Gone before the Delete, which deals only with the view's
+                // own selection.
+                // A run of rows is one range, as a Shift+click makes it.
+                QItemSelection selection;
+                for (size_t i = 0; i < picked.size(); ++i) {
+                    const int first = picked[i];
+                    while (i + 1 < picked.size() && picked[i + 1] == picked[i] + 1)
+                        ++i;
+                    selection.select(list->model()->index(first, 0), list->model()->index(picked[i], 0));
+                }
+                list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            }
             list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0),
                                                     QItemSelectionModel::NoUpdate);
             QApplication::processEvents();

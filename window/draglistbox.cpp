@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -31,6 +30,12 @@ TDragListBox::TDragListBox(QWidget *parent)
     , m_rows(new TRowListModel(this))
 {
     setModel(m_rows);
+    const auto forgetSelection = [this] { m_selectedKnown = false; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forgetSelection);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, forgetSelection);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, forgetSelection);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, forgetSelection);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, forgetSelection);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false); // our own drags, not the view's
     // Rows of one height and of the widest row's width: no row is measured
@@ -76,13 +81,27 @@ bool TDragListBox::isRowSelected(int row) const
 
 QList<int> TDragListBox::selectedRowNumbers() const
 {
-    QList<int> rows;
+    // Asked once or more by every action (the menu's state, the history's
+    // record of the view, the action itself), and Qt's selection is dear to
+    // read when it has many ranges: the answer is kept until the selection
+    // or the rows change.
+    if (m_selectedKnown)
+        return m_selected;
+    // Marked row by row, then read in order: the ranges come in no order.
+    std::vector<bool> marked(size_t(count()), false);
+    qsizetype selected = 0;
     for (const QItemSelectionRange &range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.append(row);
+        std::fill(marked.begin() + range.top(), marked.begin() + range.bottom() + 1, true);
+        selected += range.height();
     }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    m_selected.clear();
+    m_selected.reserve(selected);
+    for (int row = 0; row < int(marked.size()); ++row) {
+        if (marked[size_t(row)])
+            m_selected.append(row);
+    }
+    m_selectedKnown = true;
+    return m_selected;
 }
 
 QRect TDragListBox::rowRect(int row) const
@@ -128,25 +147,30 @@ void TDragListBox::removeSelectedRows()
         remove[size_t(row)] = true;
     std::vector<int> kept;
     kept.reserve(remove.size() - size_t(selected.size()));
-    int focus = -1; // the new focus row when the focus row goes
+    int focus = -1; // where the focus row goes
     for (int row = 0; row < count(); ++row) {
         if (remove[size_t(row)])
             continue;
-        if (row < current || focus < 0)
+        if (row <= current || focus < 0)
             focus = int(kept.size());
         kept.push_back(row);
     }
     const bool focusRemoved = current >= 0 && remove[size_t(current)];
-    {
-        // Every selected row goes; the view need not hear of each one (a
-        // selection of every other row of a long list costs it dearly).
-        const QSignalBlocker quiet(selectionModel());
-        selectionModel()->clearSelection();
-    }
+    // Every selected row goes, and the focus is set anew below: the
+    // selection is dropped without telling the view of each row (a
+    // selection of every other row of a long list costs it dearly).
+    selectionModel()->reset();
+    m_selectedKnown = false;
     m_rows->rearrange(kept);
     viewport()->update();
-    if (focusRemoved && focus >= 0)
-        setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+    if (current < 0 || focus < 0)
+        return;
+    // A focus row that only moved up keeps the view where it is; one that
+    // went to another row is scrolled into view, as Qt does.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(focusRemoved && autoScroll);
+    setCurrentRow(focus, QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScroll);
 }
 
 int TDragListBox::dropRow(const QPoint &pos) const

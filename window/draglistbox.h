@@ -84,6 +84,9 @@ private:
     int edgeDirection() const;
 
     TRowListModel *m_rows;
+    // The selected rows, while they are known to be what the selection holds.
+    mutable QList<int> m_selected;
+    mutable bool m_selectedKnown = false;
     bool m_pending = false;
     QPoint m_pressPos;
     // While an accepted drag hovers: the pointer in the viewport, and the
