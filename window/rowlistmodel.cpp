@@ -7,6 +7,13 @@ TRowListModel::TRowListModel(QObject *parent)
 {
 }
 
+QModelIndex TRowListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_bytes.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int TRowListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_bytes.size());

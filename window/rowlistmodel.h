@@ -21,6 +21,9 @@ class TRowListModel : public QAbstractListModel
 public:
     explicit TRowListModel(QObject *parent = nullptr);
 
+    // Asked for every row each time a view lays out its rows: answered
+    // without the generic checks' further virtual calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // The text as DisplayRole, the bytes as RowBytesRole.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
