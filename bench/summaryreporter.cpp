@@ -30,6 +30,11 @@ std::string milliseconds(double seconds)
     return format(seconds < 0.01 ? "%.3f ms" : "%.1f ms", seconds * 1e3);
 }
 
+std::string megabytes(double bytes)
+{
+    return format("%.1f MB", bytes / 1e6);
+}
+
 std::string padded(const std::string &text, size_t width)
 {
     return text.size() >= width ? text + ' ' : text + std::string(width - text.size(), ' ');
@@ -52,6 +57,11 @@ void TSummaryReporter::addStep(const Step &step)
     m_steps.push_back(step);
 }
 
+void TSummaryReporter::addFootprint(const Footprint &footprint)
+{
+    m_footprints.push_back(footprint);
+}
+
 void TSummaryReporter::ReportRuns(const std::vector<Run> &reports)
 {
     ConsoleReporter::ReportRuns(reports);
@@ -61,10 +71,15 @@ void TSummaryReporter::ReportRuns(const std::vector<Run> &reports)
         // The name as registered, without the "/real_time" and
         // "/iterations:N" that the report adds.
         const std::string name = run.run_name.function_name;
-        if (run.run_type == Run::RT_Iteration)
+        if (run.run_type == Run::RT_Iteration) {
             m_iterationSeconds[name].push_back(secondsPerIteration(run));
-        else if (run.aggregate_name == "median")
+            for (const auto &[counter, value] : run.counters)
+                m_iterationCounters[name][counter].push_back(value);
+        } else if (run.aggregate_name == "median") {
             m_medianSeconds[name] = secondsPerIteration(run);
+            for (const auto &[counter, value] : run.counters)
+                m_medianCounters[name][counter] = value;
+        }
     }
 }
 
@@ -82,11 +97,31 @@ bool TSummaryReporter::secondsOf(const std::string &name, double *seconds) const
     return false;
 }
 
+bool TSummaryReporter::counterOf(const std::string &name, const std::string &counter,
+                                 double *value) const
+{
+    // As secondsOf: the aggregate when only the aggregates arrive.
+    if (const auto run = m_medianCounters.find(name); run != m_medianCounters.end()) {
+        if (const auto it = run->second.find(counter); it != run->second.end()) {
+            *value = it->second;
+            return true;
+        }
+    }
+    if (const auto run = m_iterationCounters.find(name); run != m_iterationCounters.end()) {
+        if (const auto it = run->second.find(counter); it != run->second.end()) {
+            *value = median(it->second);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TSummaryReporter::Finalize()
 {
     std::ostream &out = GetOutputStream();
     printFigures(out);
     printSteps(out);
+    printFootprints(out);
     ConsoleReporter::Finalize();
 }
 
@@ -128,5 +163,36 @@ void TSummaryReporter::printSteps(std::ostream &out) const
         out << padded(step.label, 36) << padded(format("%.0fx", step.sizeRatio), 9)
             << padded(format("%.1fx", ratio), 9) << format("<= %.0fx", step.goal)
             << (ratio <= step.goal ? "  met" : "  MISSED") << '\n';
+    }
+}
+
+void TSummaryReporter::printFootprints(std::ostream &out) const
+{
+    bool header = false;
+    for (const Footprint &footprint : m_footprints) {
+        double peak, heap, data, baselinePeak, baselineHeap;
+        if (!counterOf(footprint.name, "peak", &peak) || !counterOf(footprint.name, "heap", &heap)
+            || !counterOf(footprint.name, "data", &data)
+            || !counterOf(footprint.baselineName, "peak", &baselinePeak)
+            || !counterOf(footprint.baselineName, "heap", &baselineHeap)) {
+            continue;
+        }
+        if (!header) {
+            out << "\nMemory above the baseline (peak resident; heap in use at the end) against the data's bytes\n"
+                << padded("figure", 36) << padded("peak", 10) << padded("baseline", 10)
+                << padded("above", 10) << padded("data", 10) << padded("x_data", 9) << "goal\n";
+            header = true;
+        }
+        const double above = peak - baselinePeak;
+        const double ratio = above / data;
+        out << padded(footprint.name, 36) << padded(megabytes(peak), 10)
+            << padded(megabytes(baselinePeak), 10) << padded(megabytes(above), 10)
+            << padded(megabytes(data), 10) << padded(format("%.2fx", ratio), 9);
+        if (footprint.goal > 0)
+            out << format("<= %.1fx", footprint.goal) << (ratio <= footprint.goal ? "  met" : "  MISSED");
+        out << '\n'
+            << padded("  heap in use", 36) << padded(megabytes(heap), 10)
+            << padded(megabytes(baselineHeap), 10) << padded(megabytes(heap - baselineHeap), 10)
+            << padded(megabytes(data), 10) << format("%.2fx", (heap - baselineHeap) / data) << '\n';
     }
 }

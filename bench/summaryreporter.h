@@ -30,11 +30,21 @@ public:
         double sizeRatio = 10;
         double goal = 0;
     };
+    // The memory a figure takes above a baseline run in a process of its
+    // own, against the bytes of the data it holds: both report the counters
+    // "peak" and "heap" (bytes), the figure also "data".
+    struct Footprint
+    {
+        std::string name;
+        std::string baselineName;
+        double goal = 0;
+    };
 
     explicit TSummaryReporter(OutputOptions options);
 
     void addFigure(const Figure &figure);
     void addStep(const Step &step);
+    void addFootprint(const Footprint &footprint);
 
     void ReportRuns(const std::vector<Run> &reports) override;
     void Finalize() override;
@@ -42,11 +52,18 @@ public:
 private:
     // Seconds per iteration of the named benchmark; false when it did not run.
     bool secondsOf(const std::string &name, double *seconds) const;
+    // The named benchmark's counter (median of its runs); false when it did
+    // not run.
+    bool counterOf(const std::string &name, const std::string &counter, double *value) const;
     void printFigures(std::ostream &out) const;
     void printSteps(std::ostream &out) const;
+    void printFootprints(std::ostream &out) const;
 
     std::vector<Figure> m_figures;
     std::vector<Step> m_steps;
+    std::vector<Footprint> m_footprints;
     std::map<std::string, std::vector<double>> m_iterationSeconds;
     std::map<std::string, double> m_medianSeconds;
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_iterationCounters;
+    std::map<std::string, std::map<std::string, double>> m_medianCounters;
 };

@@ -17,12 +17,13 @@ QByteArray ReadLevelTitle(const QByteArray &path)
     QByteArray header = fs::readAt(path, LevelTitleOffset, HeaderReadLength);
     if (header.size() < HeaderReadLength)
         return {};
-    header.truncate(LevelTitleLength);
-    qsizetype length = header.size();
+    qsizetype length = LevelTitleLength;
     while (length > 0 && header.at(length - 1) == '\0')
         --length;
-    header.truncate(length);
-    return header;
+    // A copy of the title's bytes alone: the browser holds a title for each
+    // of thousands of files, and a truncated read buffer would keep its
+    // capacity behind each one.
+    return QByteArray(header.constData(), length);
 }
 
 bool IsLevelFileName(const QByteArray &name)

@@ -145,7 +145,11 @@ int openForReading(const QByteArray &path, struct stat *st)
 // read() until the end, on a descriptor that may be non-blocking.
 bool readToEnd(int fd, qint64 sizeHint, QByteArray *bytes)
 {
-    bytes->resize(qsizetype(std::max<qint64>(sizeHint, 0)) + 1);
+    // The size the file reports and one byte more, to see the end in the
+    // same read; allocated exactly, as the bytes are kept while the file is
+    // open and resize() would round a large buffer up to the next power of
+    // two.
+    *bytes = QByteArray(qsizetype(std::max<qint64>(sizeHint, 0)) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     for (;;) {
         if (size == bytes->size())
@@ -248,6 +252,9 @@ QByteArrayList listFiles(const QByteArray &dir,
             names.append(name);
     }
     ::closedir(stream);
+    // The list is kept as long as the folder is shown; growing it left up
+    // to as much again unused.
+    names.squeeze();
     return names;
 }
 
@@ -305,6 +312,7 @@ QByteArrayList listFiles(const QByteArray &dir,
         if (accept(name))
             names.append(name);
     }
+    names.squeeze();
     return names;
 }
 
