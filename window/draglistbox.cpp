@@ -95,7 +95,8 @@ QList<int> TDragListBox::selectedRowNumbers() const
         selected += range.height();
     }
     m_selected.clear();
-    m_selected.reserve(selected);
+    if (selected > 0)
+        m_selected.reserve(selected);
     for (int row = 0; row < int(marked.size()); ++row) {
         if (marked[size_t(row)])
             m_selected.append(row);

@@ -377,7 +377,9 @@ void TEditHistory::restoreSelection(const TEditView &view)
     // Repainted once afterwards: painting each change of the selection
     // would lay out a long list at once.
     list->setUpdatesEnabled(false);
-    if (captureView().selected != view.selected) {
+    // Compared element by element: Qt's own comparison hands memcmp the
+    // null data of an empty list.
+    if (!std::ranges::equal(list->selectedRowNumbers(), view.selected)) {
         QList<int> selected = view.selected;
         selected.removeIf([list](int row) { return row >= list->count(); });
         list->selectRows(selected);
