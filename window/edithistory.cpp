@@ -285,7 +285,7 @@ void TEditHistory::updateActions()
     m_redoAction->setEnabled(m_stack.canRedo() && !m_baseline.hasPendingChange());
 }
 
-const QByteArrayList &TEditHistory::shownRows() const
+QByteArrayList TEditHistory::shownRows() const
 {
     return m_window->LBLevelList->rows()->allBytes();
 }
@@ -338,15 +338,21 @@ void TEditHistory::showDocument(const TEditView &view, bool knownRows)
 void TEditHistory::showRows(const QByteArrayList &rows)
 {
     TDragListBox *list = m_window->LBLevelList;
-    const QByteArrayList &shown = shownRows();
-    const qsizetype common = std::min(shown.size(), rows.size());
     qsizetype head = 0;
-    while (head < common && shown.at(head) == rows.at(head))
-        ++head;
     qsizetype tail = 0;
-    while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
-        ++tail;
-    list->rows()->removeRows(int(head), int(shown.size() - head - tail));
+    qsizetype removed = 0;
+    {
+        // Let go of the shown rows before they change: a copy still held
+        // would have the list copy them all.
+        const QByteArrayList shown = shownRows();
+        const qsizetype common = std::min(shown.size(), rows.size());
+        while (head < common && shown.at(head) == rows.at(head))
+            ++head;
+        while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
+            ++tail;
+        removed = shown.size() - head - tail;
+    }
+    list->rows()->removeRows(int(head), int(removed));
     std::vector<TRow> added;
     added.reserve(size_t(rows.size() - head - tail));
     for (qsizetype i = head; i < rows.size() - tail; ++i)

@@ -103,7 +103,7 @@ private:
     void endAction();
     void updateActions();
     TEditView captureView();
-    const QByteArrayList &shownRows() const;
+    QByteArrayList shownRows() const;
     // Shows the document with `view`'s game mode (the first when it is
     // gone). With `knownRows`, view.rows are that game mode's rows in the
     // document, and the list takes them without reading a level file.

@@ -29,6 +29,20 @@ bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
     return true;
 }
 
+// The order of rows sorted by their folded texts `keys`; rows equal but
+// for case are ordered by `bytesLess`, so the order is always the same.
+template <typename BytesLess>
+std::vector<size_t> sortedOrder(const std::vector<QString> &keys, BytesLess bytesLess)
+{
+    std::vector<size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byKey = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
+        return byKey != 0 ? byKey < 0 : bytesLess(a, b);
+    });
+    return order;
+}
+
 } // namespace
 
 bool MatchesFilter(QStringView candidate, QStringView filter)
@@ -43,39 +57,55 @@ bool MatchesFilter(QStringView candidate, QStringView filter)
     return false;
 }
 
-std::vector<TRow> browserRows(const TLevelFiles &files, bool titleFirst, const QString &filter)
+QByteArray browserRowBytes(const TLevelFiles &files, bool titleFirst, int file)
 {
-    std::vector<TRow> rows;
-    rows.reserve(size_t(files.names.size()));
-    for (qsizetype i = 0; i < files.names.size(); ++i) {
+    const QByteArray &first = titleFirst ? files.titles.at(file) : files.names.at(file);
+    const QByteArray &second = titleFirst ? files.names.at(file) : files.titles.at(file);
+    QByteArray bytes;
+    bytes.reserve(first.size() + second.size() + 3);
+    bytes.append(first).append(" <").append(second).append('>');
+    return bytes;
+}
+
+QString browserRowText(const TLevelFiles &files, bool titleFirst, int file)
+{
+    return titleFirst ? displayEntry(files.titles.at(file), files.names.at(file))
+                      : displayEntry(files.names.at(file), files.titles.at(file));
+}
+
+std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter)
+{
+    std::vector<int> shown;
+    std::vector<QString> keys;
+    for (int i = 0; i < int(files.names.size()); ++i) {
         const QByteArray &first = titleFirst ? files.titles.at(i) : files.names.at(i);
         const QByteArray &second = titleFirst ? files.names.at(i) : files.titles.at(i);
         qsizetype shownFirst = 0;
         QString text = displayEntry(first, second, &shownFirst);
         if (!MatchesFilter(QStringView(text).first(shownFirst), filter))
             continue;
-        QByteArray bytes;
-        bytes.reserve(first.size() + second.size() + 3);
-        bytes.append(first).append(" <").append(second).append('>');
-        rows.push_back({std::move(bytes), std::move(text)});
+        shown.push_back(i);
+        // Folded in place: the row's text is made again when it is drawn.
+        keys.push_back(std::move(text).toCaseFolded());
     }
-    sortRows(rows);
+    const std::vector<size_t> order = sortedOrder(keys, [&](size_t a, size_t b) {
+        return browserRowBytes(files, titleFirst, shown[a]) < browserRowBytes(files, titleFirst, shown[b]);
+    });
+    std::vector<int> rows;
+    rows.reserve(order.size());
+    for (const size_t i : order)
+        rows.push_back(shown[i]);
     return rows;
 }
 
 void sortRows(std::vector<TRow> &rows)
 {
-    // Fold each text once, then sort by the folded keys.
     std::vector<QString> keys;
     keys.reserve(rows.size());
     for (const TRow &row : rows)
         keys.push_back(row.text.toCaseFolded());
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int byKey = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
-        return byKey != 0 ? byKey < 0 : rows[a].bytes < rows[b].bytes;
-    });
+    const std::vector<size_t> order =
+        sortedOrder(keys, [&](size_t a, size_t b) { return rows[a].bytes < rows[b].bytes; });
     std::vector<TRow> sorted;
     sorted.reserve(rows.size());
     for (const size_t i : order)

@@ -23,9 +23,13 @@ struct TRow
 // with only the ASCII letters folded. An empty string on either side matches.
 bool MatchesFilter(QStringView candidate, QStringView filter);
 
-// The file browser's rows: "name <title>", or "title <name>" when
-// `titleFirst`, for the files whose name (or title) matches `filter`.
-std::vector<TRow> browserRows(const TLevelFiles &files, bool titleFirst, const QString &filter);
+// The file browser's row of level file `file`: "name <title>", or
+// "title <name>" when `titleFirst`; its exact bytes and its text.
+QByteArray browserRowBytes(const TLevelFiles &files, bool titleFirst, int file);
+QString browserRowText(const TLevelFiles &files, bool titleFirst, int file);
+// The file browser's rows as positions in `files`, in the order shown: the
+// files whose name (or title) matches `filter`, sorted as sortRows does.
+std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter);
 
 // Sorts ignoring case; rows equal but for case keep a fixed order (by bytes).
 void sortRows(std::vector<TRow> &rows);

@@ -388,7 +388,7 @@ void TFVantorel::RefreshFileBrowser()
     const TLevelFiles files = ScanLevelFiles(CurrentDir);
     FileNames = files.names;
     LevelTitles = files.titles;
-    LBFileBrowser->rows()->setRows(browserRows(files, titleFirst(), EFilter->text()));
+    LBFileBrowser->rows()->setLevelFiles(files, titleFirst(), browserOrder(files, titleFirst(), EFilter->text()));
 }
 
 void TFVantorel::UpdateDirectoryState(bool valid)

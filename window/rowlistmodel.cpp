@@ -9,14 +9,37 @@ TRowListModel::TRowListModel(QObject *parent)
 
 QModelIndex TRowListModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (row < 0 || row >= m_bytes.size() || column != 0 || parent.isValid())
+    if (row < 0 || row >= rowCount() || column != 0 || parent.isValid())
         return {};
     return createIndex(row, column);
 }
 
 int TRowListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_bytes.size());
+    if (parent.isValid())
+        return 0;
+    return holdsFiles() ? int(m_shown->size()) : int(m_bytes.size());
+}
+
+QByteArray TRowListModel::bytes(int row) const
+{
+    return holdsFiles() ? browserRowBytes(m_files, m_titleFirst, (*m_shown)[size_t(row)]) : m_bytes.at(row);
+}
+
+QString TRowListModel::text(int row) const
+{
+    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)]) : m_texts.at(row);
+}
+
+QByteArrayList TRowListModel::allBytes() const
+{
+    if (!holdsFiles())
+        return m_bytes;
+    QByteArrayList all;
+    all.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        all.append(bytes(row));
+    return all;
 }
 
 QVariant TRowListModel::data(const QModelIndex &index, int role) const
@@ -25,9 +48,9 @@ QVariant TRowListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_texts.at(index.row());
+        return text(index.row());
     case RowBytesRole:
-        return m_bytes.at(index.row());
+        return bytes(index.row());
     default:
         return {};
     }
@@ -35,7 +58,7 @@ QVariant TRowListModel::data(const QModelIndex &index, int role) const
 
 bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+    if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_bytes.remove(row, count);
@@ -47,6 +70,8 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
 void TRowListModel::setRows(const std::vector<TRow> &rows)
 {
     beginResetModel();
+    m_shown.reset();
+    m_files = {};
     m_bytes.clear();
     m_texts.clear();
     m_bytes.reserve(qsizetype(rows.size()));
@@ -58,8 +83,20 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     endResetModel();
 }
 
+void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std::vector<int> shown)
+{
+    beginResetModel();
+    m_bytes.clear();
+    m_texts.clear();
+    m_files = files;
+    m_titleFirst = titleFirst;
+    m_shown = std::move(shown);
+    endResetModel();
+}
+
 void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
 {
+    Q_ASSERT(!holdsFiles());
     if (rows.empty())
         return;
     Q_ASSERT(first >= 0 && first <= rowCount());
@@ -77,6 +114,7 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
 
 void TRowListModel::rearrange(const std::vector<int> &from)
 {
+    Q_ASSERT(!holdsFiles());
     emit layoutAboutToBeChanged();
     std::vector<int> to(size_t(m_bytes.size()), -1);
     QByteArrayList bytes;
@@ -85,8 +123,10 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     texts.reserve(qsizetype(from.size()));
     for (size_t i = 0; i < from.size(); ++i) {
         to[size_t(from[i])] = int(i);
-        bytes.append(std::move(m_bytes[from[i]]));
-        texts.append(std::move(m_texts[from[i]]));
+        // Copied, not moved: the lists may be shared (the history keeps
+        // the rows it last saw), and a move would copy them whole first.
+        bytes.append(m_bytes.at(from[i]));
+        texts.append(m_texts.at(from[i]));
     }
     m_bytes = std::move(bytes);
     m_texts = std::move(texts);

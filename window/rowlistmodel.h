@@ -1,11 +1,13 @@
 #pragma once
 
+#include "levelfiles/levelfiles.h"
 #include "window/listrows.h"
 
 #include <QAbstractListModel>
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vantorel {
@@ -14,6 +16,11 @@ namespace vantorel {
 // them, in two lists side by side. A row costs its bytes and its text and
 // nothing else, and every change of many rows is one pass over the lists,
 // told to the views as one change.
+//
+// The file browser's rows are instead read from the folder's scan: the
+// model holds the scan's lists of names and titles (shared, not copied)
+// and which files it shows in which order, and makes a row's bytes and
+// text when asked.
 class TRowListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,12 +36,15 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    const QByteArray &bytes(int row) const { return m_bytes.at(row); }
-    const QString &text(int row) const { return m_texts.at(row); }
-    // Every row's bytes, shared with the model: no copy of the rows.
-    const QByteArrayList &allBytes() const { return m_bytes; }
+    QByteArray bytes(int row) const;
+    QString text(int row) const;
+    // Every row's bytes; for rows of our own, shared with the model.
+    QByteArrayList allBytes() const;
 
     void setRows(const std::vector<TRow> &rows);
+    // Shows files[files_shown[0]], files[files_shown[1]], ... as browser
+    // rows (browserRowBytes). The rows can then only be replaced as a whole.
+    void setLevelFiles(const TLevelFiles &files, bool titleFirst, std::vector<int> shown);
     void clear() { setRows({}); }
     void insertRows(int first, const std::vector<TRow> &rows);
     void appendRows(const std::vector<TRow> &rows) { insertRows(rowCount(), rows); }
@@ -50,8 +60,14 @@ signals:
     void rowsRearranged(const std::vector<int> &from);
 
 private:
+    bool holdsFiles() const { return m_shown.has_value(); }
+
     QByteArrayList m_bytes;
     QStringList m_texts;
+    // Set while the rows are the scan's level files.
+    TLevelFiles m_files;
+    bool m_titleFirst = false;
+    std::optional<std::vector<int>> m_shown;
 };
 
 } // namespace vantorel

@@ -99,10 +99,13 @@ void TestListRows::browserRows()
         files.names.removeAt(2);
         files.titles.removeAt(2);
     }
-    QByteArrayList got;
-    for (const TRow &row : vantorel::browserRows(files, titleFirst, filter))
-        got.append(row.bytes);
-    QCOMPARE(got, rows);
+    TRowListModel model;
+    model.setLevelFiles(files, titleFirst, browserOrder(files, titleFirst, filter));
+    QCOMPARE(model.allBytes(), rows);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(model.index(row).data(RowBytesRole).toByteArray(), rows.at(row));
+        QCOMPARE(model.index(row).data().toString(), QString::fromLatin1(rows.at(row)));
+    }
 }
 
 void TestListRows::rowsKeepTheirBytes()
