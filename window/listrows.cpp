@@ -29,15 +29,16 @@ bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
     return true;
 }
 
-// The order of rows sorted by their folded texts `keys`; rows equal but
-// for case are ordered by `bytesLess`, so the order is always the same.
-template <typename BytesLess>
-std::vector<size_t> sortedOrder(const std::vector<QString> &keys, BytesLess bytesLess)
+// The order of `count` rows sorted by their folded texts (keyOf(i), a
+// QStringView); rows equal but for case are ordered by `bytesLess`, so the
+// order is always the same.
+template <typename KeyOf, typename BytesLess>
+std::vector<size_t> sortedOrder(size_t count, KeyOf keyOf, BytesLess bytesLess)
 {
-    std::vector<size_t> order(keys.size());
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int byKey = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
+        const int byKey = keyOf(a).compare(keyOf(b), Qt::CaseSensitive);
         return byKey != 0 ? byKey < 0 : bytesLess(a, b);
     });
     return order;
@@ -76,7 +77,14 @@ QString browserRowText(const TLevelFiles &files, bool titleFirst, int file)
 std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter)
 {
     std::vector<int> shown;
-    std::vector<QString> keys;
+    // The folded texts end to end in one buffer, each a span of it: one
+    // allocation instead of one a row, for as long as the sort takes.
+    qsizetype bound = 0;
+    for (int i = 0; i < int(files.names.size()); ++i)
+        bound += files.names.at(i).size() + files.titles.at(i).size() + 3;
+    QString keys;
+    keys.reserve(bound);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
     for (int i = 0; i < int(files.names.size()); ++i) {
         const QByteArray &first = titleFirst ? files.titles.at(i) : files.names.at(i);
         const QByteArray &second = titleFirst ? files.names.at(i) : files.titles.at(i);
@@ -86,9 +94,12 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
             continue;
         shown.push_back(i);
         // Folded in place: the row's text is made again when it is drawn.
-        keys.push_back(std::move(text).toCaseFolded());
+        const QString folded = std::move(text).toCaseFolded();
+        spans.emplace_back(keys.size(), folded.size());
+        keys.append(folded);
     }
-    const std::vector<size_t> order = sortedOrder(keys, [&](size_t a, size_t b) {
+    const auto keyOf = [&](size_t row) { return QStringView(keys).sliced(spans[row].first, spans[row].second); };
+    const std::vector<size_t> order = sortedOrder(shown.size(), keyOf, [&](size_t a, size_t b) {
         return browserRowBytes(files, titleFirst, shown[a]) < browserRowBytes(files, titleFirst, shown[b]);
     });
     std::vector<int> rows;
@@ -104,8 +115,9 @@ void sortRows(std::vector<TRow> &rows)
     keys.reserve(rows.size());
     for (const TRow &row : rows)
         keys.push_back(row.text.toCaseFolded());
-    const std::vector<size_t> order =
-        sortedOrder(keys, [&](size_t a, size_t b) { return rows[a].bytes < rows[b].bytes; });
+    const std::vector<size_t> order = sortedOrder(
+        rows.size(), [&](size_t row) { return QStringView(keys[row]); },
+        [&](size_t a, size_t b) { return rows[a].bytes < rows[b].bytes; });
     std::vector<TRow> sorted;
     sorted.reserve(rows.size());
     for (const size_t i : order)
