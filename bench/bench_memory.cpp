@@ -188,10 +188,8 @@ double dataBytes(const QByteArray &dir)
 {
     const TLevelFiles files = ScanLevelFiles(dir);
     qsizetype bytes = data->levelListBytes().size();
-    for (const QByteArray &name : files.names)
-        bytes += name.size();
-    for (const QByteArray &title : files.titles)
-        bytes += title.size();
+    for (qsizetype i = 0; i < files.names.size(); ++i)
+        bytes += files.names.at(i).size() + files.titles.at(i).size();
     return double(bytes);
 }
 

@@ -301,7 +301,7 @@ void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
         TLevelFiles found = ScanLevelFiles(dir);
         QByteArrayList rows;
         for (qsizetype i = 0; i < found.names.size(); ++i)
-            rows.append(found.names.at(i) + " <" + found.titles.at(i) + '>');
+            rows.append(found.names.at(i).toByteArray() + " <" + found.titles.at(i).toByteArray() + '>');
         // The browser's order; ">" takes every other row of it.
         std::sort(rows.begin(), rows.end());
         QByteArrayList browser;

@@ -74,9 +74,14 @@ QByteArrayList titlesOf(const QByteArray &dir, const QByteArrayList &names)
 TLevelFiles ScanLevelFiles(const QByteArray &dir)
 {
     const QByteArray base = scannedDirectory(dir);
+    const QByteArray prefix = fs::includeTrailingSeparator(base);
     TLevelFiles files;
-    files.names = levelFileNames(base);
-    files.titles = titlesOf(base, files.names);
+    for (const QByteArray &name : levelFileNames(base)) {
+        files.names.append(name);
+        files.titles.append(ReadLevelTitle(prefix + name));
+    }
+    files.names.squeeze();
+    files.titles.squeeze();
     return files;
 }
 

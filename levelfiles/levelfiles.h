@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include "storage/packedbytes.h"
+
 namespace vantorel {
 
 // The header of a level file holds its title: 32 bytes at offset 188,
@@ -24,10 +26,12 @@ bool IsLevelFileName(const QByteArray &name);
 // line's trimming would cut (0 to 32) at either end.
 bool IsStorableFileName(QByteArrayView name);
 
+// Names and titles packed: a folder of many level files holds them at
+// little more than their bytes.
 struct TLevelFiles
 {
-    QByteArrayList names;
-    QByteArrayList titles; // titles[i] belongs to names[i]
+    TPackedBytes names;
+    TPackedBytes titles; // titles[i] belongs to names[i]
 };
 
 // The level files of `dir` ("" is the current directory) in the order the

@@ -60,8 +60,8 @@ bool MatchesFilter(QStringView candidate, QStringView filter)
 
 QByteArray browserRowBytes(const TLevelFiles &files, bool titleFirst, int file)
 {
-    const QByteArray &first = titleFirst ? files.titles.at(file) : files.names.at(file);
-    const QByteArray &second = titleFirst ? files.names.at(file) : files.titles.at(file);
+    const QByteArrayView first = titleFirst ? files.titles.at(file) : files.names.at(file);
+    const QByteArrayView second = titleFirst ? files.names.at(file) : files.titles.at(file);
     QByteArray bytes;
     bytes.reserve(first.size() + second.size() + 3);
     bytes.append(first).append(" <").append(second).append('>');
@@ -86,8 +86,8 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
     keys.reserve(bound);
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     for (int i = 0; i < int(files.names.size()); ++i) {
-        const QByteArray &first = titleFirst ? files.titles.at(i) : files.names.at(i);
-        const QByteArray &second = titleFirst ? files.names.at(i) : files.titles.at(i);
+        const QByteArrayView first = titleFirst ? files.titles.at(i) : files.names.at(i);
+        const QByteArrayView second = titleFirst ? files.names.at(i) : files.titles.at(i);
         qsizetype shownFirst = 0;
         QString text = displayEntry(first, second, &shownFirst);
         if (!MatchesFilter(QStringView(text).first(shownFirst), filter))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/diskbaseline.h"
+#include "storage/packedbytes.h"
 #include "ui_fvantorel.h"
 
 #include <QByteArrayList>
@@ -123,8 +124,8 @@ private:
     std::unique_ptr<TIniDocument> SettingsIni;
     std::unique_ptr<TIniDocument> LevelListIni;
     QByteArray CurrentDir;
-    QByteArrayList FileNames;
-    QByteArrayList LevelTitles;
+    TPackedBytes FileNames;
+    TPackedBytes LevelTitles;
 
     // The directory text the program last showed, with its exact bytes.
     QByteArray m_shownDirectory;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(vantorel::ReadLevelTitle(path) == expected);
 
     const vantorel::TLevelFiles files = vantorel::ScanLevelFiles(dir);
-    FUZZ_CHECK(files.names == QByteArrayList{"level.qlv"});
-    FUZZ_CHECK(files.titles == QByteArrayList{expected});
+    FUZZ_CHECK(files.names.toList() == QByteArrayList{"level.qlv"});
+    FUZZ_CHECK(files.titles.toList() == QByteArrayList{expected});
     return 0;
 }

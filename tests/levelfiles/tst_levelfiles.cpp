@@ -111,9 +111,9 @@ void TestLevelFiles::titlesPairWithNames()
     QCOMPARE(files.names.size(), 20);
     QCOMPARE(files.titles.size(), 20);
     for (qsizetype i = 0; i < files.names.size(); ++i)
-        QCOMPARE("l" + files.titles[i].mid(6) + ".qlv", files.names[i]);
-    QCOMPARE(ListLevelFiles(native, 0), files.names);
-    QCOMPARE(ListLevelFiles(native, 1), files.titles);
+        QCOMPARE("l" + files.titles[i].sliced(6).toByteArray() + ".qlv", files.names[i].toByteArray());
+    QCOMPARE(ListLevelFiles(native, 0), files.names.toList());
+    QCOMPARE(ListLevelFiles(native, 1), files.titles.toList());
 }
 
 void TestLevelFiles::emptyAndMissingDirectories()
@@ -165,7 +165,7 @@ void TestLevelFiles::listsOnlyNamesThatReadBack()
         ::close(fd);
     }
 
-    QByteArrayList listed = ScanLevelFiles(dir).names;
+    QByteArrayList listed = ScanLevelFiles(dir).names.toList();
     std::sort(listed.begin(), listed.end());
     QByteArrayList expected = storable;
     std::sort(expected.begin(), expected.end());

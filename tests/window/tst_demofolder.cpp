@@ -54,8 +54,9 @@ void TestDemoFolder::levelsHaveTitles()
     const TLevelFiles levels = ScanLevelFiles(testfiles::native(demo()));
     QCOMPARE(levels.names.size(), 12);
     for (qsizetype i = 0; i < levels.names.size(); ++i) {
-        QVERIFY2(!levels.titles[i].isEmpty(), levels.names[i].constData());
-        QVERIFY(QFileInfo(QDir(demo()).filePath(QString::fromLatin1(levels.names[i]))).size() > 300);
+        const QByteArray name = levels.names[i].toByteArray();
+        QVERIFY2(!levels.titles[i].isEmpty(), name.constData());
+        QVERIFY(QFileInfo(QDir(demo()).filePath(QString::fromLatin1(name))).size() > 300);
     }
     QCOMPARE(ReadLevelTitle(testfiles::native(demo() + QStringLiteral("/castle1.qlv"))), QByteArray("Castle"));
 }
