@@ -106,6 +106,7 @@ bool TWidestRowDelegate::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_latin1.fill(-1);
         m_others.clear();
+        m_measured.clear();
         invalidate(true);
     }
     return false;
@@ -165,11 +166,19 @@ int TWidestRowDelegate::widestWidth(const QStyleOptionViewItem &option) const
         if (top.size() > MeasuredRows)
             top.pop_back();
     }
+    // Most edits leave the widest rows as they were: their widths are kept
+    // by text, and only a row new among them is measured.
+    QHash<QString, int> measured;
     int widest = 0;
     for (const auto &[value, row] : top) {
         const QModelIndex index = m_view->model()->index(row, 0, m_view->rootIndex());
-        widest = std::max(widest, QStyledItemDelegate::sizeHint(option, index).width());
+        const QString text = index.data().toString();
+        const auto known = m_measured.constFind(text);
+        const int width = known != m_measured.cend() ? *known : QStyledItemDelegate::sizeHint(option, index).width();
+        measured.insert(text, width);
+        widest = std::max(widest, width);
     }
+    m_measured = std::move(measured);
     return widest;
 }
 

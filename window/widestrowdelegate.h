@@ -65,6 +65,8 @@ private:
     // Advances of the Latin-1 characters in the view's font, -1 until used.
     mutable std::array<int, 256> m_latin1;
     mutable QHash<char16_t, int> m_others;
+    // The measured widths of the rows measured last, by their text.
+    mutable QHash<QString, int> m_measured;
 };
 
 } // namespace vantorel
