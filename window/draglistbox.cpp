@@ -162,7 +162,12 @@ void TDragListBox::removeSelectedRows()
     // selection of every other row of a long list costs it dearly).
     selectionModel()->reset();
     m_selectedKnown = false;
-    m_rows->rearrange(kept);
+    // One run of rows is taken out in place; scattered rows are closed up.
+    const int first = selected.first();
+    if (selected.last() - first + 1 == selected.size())
+        m_rows->removeRows(first, int(selected.size()));
+    else
+        m_rows->rearrange(kept);
     viewport()->update();
     if (current < 0 || focus < 0)
         return;
