@@ -42,7 +42,7 @@ public:
     QByteArrayList allBytes() const;
 
     void setRows(const std::vector<TRow> &rows);
-    // Shows files[files_shown[0]], files[files_shown[1]], ... as browser
+    // Shows level files shown[0], shown[1], ... of `files` as browser
     // rows (browserRowBytes). The rows can then only be replaced as a whole.
     void setLevelFiles(const TLevelFiles &files, bool titleFirst, std::vector<int> shown);
     void clear() { setRows({}); }
