@@ -59,16 +59,6 @@ QByteArrayList levelFileNames(const QByteArray &dir)
     });
 }
 
-QByteArrayList titlesOf(const QByteArray &dir, const QByteArrayList &names)
-{
-    const QByteArray prefix = fs::includeTrailingSeparator(dir);
-    QByteArrayList titles;
-    titles.reserve(names.size());
-    for (const QByteArray &name : names)
-        titles.append(ReadLevelTitle(prefix + name));
-    return titles;
-}
-
 } // namespace
 
 TLevelFiles ScanLevelFiles(const QByteArray &dir)
@@ -87,9 +77,9 @@ TLevelFiles ScanLevelFiles(const QByteArray &dir)
 
 QByteArrayList ListLevelFiles(const QByteArray &dir, int mode)
 {
-    const QByteArray base = scannedDirectory(dir);
-    const QByteArrayList names = levelFileNames(base);
-    return mode == 1 ? titlesOf(base, names) : names;
+    if (mode == 1)
+        return ScanLevelFiles(dir).titles.toList();
+    return levelFileNames(scannedDirectory(dir));
 }
 
 } // namespace vantorel

@@ -143,20 +143,20 @@ void TDragListBox::removeSelectedRows()
     if (selected.isEmpty())
         return;
     const int current = currentRow();
-    std::vector<bool> remove(size_t(count()), false);
-    for (const int row : selected)
-        remove[size_t(row)] = true;
+    const bool focusRemoved = std::binary_search(selected.cbegin(), selected.cend(), current);
     std::vector<int> kept;
-    kept.reserve(remove.size() - size_t(selected.size()));
+    kept.reserve(size_t(count() - selected.size()));
     int focus = -1; // where the focus row goes
+    qsizetype next = 0; // the next selected row
     for (int row = 0; row < count(); ++row) {
-        if (remove[size_t(row)])
+        if (next < selected.size() && selected.at(next) == row) {
+            ++next;
             continue;
+        }
         if (row <= current || focus < 0)
             focus = int(kept.size());
         kept.push_back(row);
     }
-    const bool focusRemoved = current >= 0 && remove[size_t(current)];
     // Every selected row goes, and the focus is set anew below: the
     // selection is dropped without telling the view of each row (a
     // selection of every other row of a long list costs it dearly).
