@@ -144,11 +144,12 @@ void TDragListBox::removeSelectedRows()
         return;
     const int current = currentRow();
     const bool focusRemoved = std::binary_search(selected.cbegin(), selected.cend(), current);
+    const int rows = count();
     std::vector<int> kept;
-    kept.reserve(size_t(count() - selected.size()));
+    kept.reserve(size_t(rows - selected.size()));
     int focus = -1; // where the focus row goes
     qsizetype next = 0; // the next selected row
-    for (int row = 0; row < count(); ++row) {
+    for (int row = 0; row < rows; ++row) {
         if (next < selected.size() && selected.at(next) == row) {
             ++next;
             continue;

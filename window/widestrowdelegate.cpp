@@ -2,8 +2,11 @@
 
 #include "window/rowlistmodel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QListView>
+#include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -189,6 +192,69 @@ QSize TWidestRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
         m_widest = widestWidth(option);
     hint.setWidth(std::max(hint.width(), m_widest));
     return hint;
+}
+
+// The row's text laid out for drawing, when it is plain text on one line
+// that fits `width` and Qt's style would draw it left-aligned from the left
+// of the row; else null.
+const QTextLayout *TWidestRowDelegate::plainTextLayout(const QStyleOptionViewItem &item, int width) const
+{
+    using Item = QStyleOptionViewItem;
+    if (item.text.isEmpty() || !(item.features & Item::HasDisplay)
+        || (item.features & (Item::HasDecoration | Item::HasCheckIndicator | Item::WrapText))
+        || (item.state & QStyle::State_Editing) || item.direction != Qt::LeftToRight
+        || (item.displayAlignment & Qt::AlignHorizontal_Mask & ~(Qt::AlignLeft | Qt::AlignLeading)))
+        return nullptr;
+    const QTextLayout *layout = m_layouts.layout(item.text, item.font);
+    if (!layout || layout->lineCount() != 1 || layout->lineAt(0).naturalTextWidth() > width)
+        return nullptr;
+    return layout;
+}
+
+void TWidestRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget *widget = item.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The text's box as the item style makes it: the row less a margin on
+    // either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect box = item.rect.adjusted(margin, 0, -margin, 0);
+    const QTextLayout *text = plainTextLayout(item, box.width());
+    if (!text) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The row's background, text and focus frame in the order and the
+    // colours of the item style; the text from its kept layout, centred
+    // upright in its box.
+    QStyleOptionViewItem frame = item;
+    frame.text.clear();
+    frame.features &= ~QStyleOptionViewItem::HasDisplay;
+    frame.state &= ~QStyle::State_HasFocus;
+    style->drawControl(QStyle::CE_ItemViewItem, &frame, painter, widget);
+    QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QPalette::ColorRole role = (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setClipRect(item.rect, Qt::IntersectClip);
+    painter->setPen(item.palette.color(group, role));
+    const qreal height = text->lineAt(0).height();
+    text->draw(painter, QPointF(box.left(), box.top() + (box.height() - height) / 2));
+    if (item.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(item);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &frame, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup focusGroup = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor = item.palette.color(
+            focusGroup, (item.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
 }
 
 } // namespace vantorel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/rowtextlayouts.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -23,6 +25,10 @@ class TRowListModel;
 // rows come and go), and only the few rows with the largest estimates are
 // measured. Kerning and shaping move a width by far less than the gap
 // between the rows that can be widest and the rest.
+//
+// A row's text is drawn from a layout kept from the row's last paint, in
+// the same place and colours as Qt's item style draws it; only texts Qt
+// would wrap, elide or draw beside an icon go to Qt's drawing.
 class TWidestRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ public:
     explicit TWidestRowDelegate(QAbstractItemView *view);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +58,7 @@ private:
     int estimate(int row) const;
     int advance(char16_t c) const;
     int widestWidth(const QStyleOptionViewItem &option) const;
+    const QTextLayout *plainTextLayout(const QStyleOptionViewItem &item, int width) const;
 
     QAbstractItemView *m_view;
     // The view's rows when they are our own model: their texts are read
@@ -67,6 +75,7 @@ private:
     mutable QHash<char16_t, int> m_others;
     // The measured widths of the rows measured last, by their text.
     mutable QHash<QString, int> m_measured;
+    mutable TRowTextLayouts m_layouts;
 };
 
 } // namespace vantorel
