@@ -26,7 +26,7 @@ constexpr int AutoScrollIntervalMs = 50;
 } // namespace
 
 TDragListBox::TDragListBox(QWidget *parent)
-    : QListView(parent)
+    : TUniformRowView(parent)
     , m_rows(new TRowListModel(this))
 {
     setModel(m_rows);
@@ -191,7 +191,7 @@ void TDragListBox::mousePressEvent(QMouseEvent *event)
     m_pending = false;
     // The press first moves the focus to the pressed row, so handlers see
     // the pressed row as the current one.
-    QListView::mousePressEvent(event);
+    TUniformRowView::mousePressEvent(event);
     m_pressPos = event->position().toPoint();
     emit mouseDown(event->button(), event->modifiers(), m_pressPos);
 }
@@ -199,7 +199,7 @@ void TDragListBox::mousePressEvent(QMouseEvent *event)
 void TDragListBox::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pending) {
-        QListView::mouseMoveEvent(event);
+        TUniformRowView::mouseMoveEvent(event);
         return;
     }
     const QPoint moved = event->position().toPoint() - m_pressPos;
@@ -212,7 +212,7 @@ void TDragListBox::mouseMoveEvent(QMouseEvent *event)
 
 void TDragListBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    QListView::mouseReleaseEvent(event);
+    TUniformRowView::mouseReleaseEvent(event);
     if (m_pending) { // released before the drag showed: it ends unplaced
         m_pending = false;
         emit endDrag(nullptr);
@@ -245,7 +245,7 @@ void TDragListBox::runDrag()
 void TDragListBox::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key(), event->modifiers());
-    QListView::keyPressEvent(event);
+    TUniformRowView::keyPressEvent(event);
 }
 
 void TDragListBox::acceptOrRefuse(QDropEvent *event)
@@ -283,7 +283,7 @@ void TDragListBox::dragMoveEvent(QDragMoveEvent *event)
 void TDragListBox::dragLeaveEvent(QDragLeaveEvent *event)
 {
     endHover();
-    QListView::dragLeaveEvent(event);
+    TUniformRowView::dragLeaveEvent(event);
 }
 
 void TDragListBox::dropEvent(QDropEvent *event)
@@ -332,7 +332,7 @@ int TDragListBox::edgeDirection() const
 void TDragListBox::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_scrollTimer.timerId()) {
-        QListView::timerEvent(event);
+        TUniformRowView::timerEvent(event);
         return;
     }
     QScrollBar *bar = verticalScrollBar();
@@ -348,7 +348,7 @@ void TDragListBox::timerEvent(QTimerEvent *event)
 // While a drag hovers, a line shows where its row would land.
 void TDragListBox::paintEvent(QPaintEvent *event)
 {
-    QListView::paintEvent(event);
+    TUniformRowView::paintEvent(event);
     if (!m_hovering)
         return;
     const int row = dropRow(m_hoverPos);

@@ -2,7 +2,7 @@
 
 #include <QBasicTimer>
 #include <QItemSelectionModel>
-#include <QListView>
+#include "window/uniformrowview.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ struct TRow;
 // signal: where a drop may land, the drop itself, and the end of its own
 // drags with the box that took the drop (none when refused or never shown).
 // Its rows are a TRowListModel of its own.
-class TDragListBox : public QListView
+class TDragListBox : public TUniformRowView
 {
     Q_OBJECT
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QListView>
+#include <QPersistentModelIndex>
+
+namespace vantorel {
+
+// A list view whose rows all have one size: the size hint its delegate
+// gives for one row. Qt's list view places every row on its own after each
+// change of the rows, and reads every row again to scroll to one; here a
+// row's place is its number times the row height, so no change or scroll
+// visits the rows. What the user sees and does is Qt's list view in list
+// mode, top to bottom, scrolled a row at a time: the same places, keys,
+// clicks, selections and scroll bars.
+//
+// Every row is taken to be enabled and shown (no hidden rows).
+class TUniformRowView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit TUniformRowView(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    void settleLayout() const;
+    QSize rowSize() const;
+    int rowCount() const;
+    QModelIndex rowIndex(int row) const;
+    // A row of this view's model, column and root.
+    bool isRow(const QModelIndex &index) const;
+    // The rows whose boxes meet the content rows y0..y1 (pixels), as
+    // first..last; first > last when none.
+    std::pair<int, int> rowsAt(int y0, int y1) const;
+    int pageDown(int current) const;
+    int pageUp(int current) const;
+    void forgetRowSize();
+
+    // Invalid until asked for after a change.
+    mutable QSize m_rowSize;
+    // Holds the connections to the model's signals.
+    QObject *m_modelWatch = nullptr;
+    QPersistentModelIndex m_hover;
+};
+
+} // namespace vantorel
