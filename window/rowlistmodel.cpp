@@ -2,6 +2,45 @@
 
 namespace vantorel {
 
+namespace {
+
+// `list` less `count` rows from `row`. A list shared with another holder
+// (the history keeps the rows it last saw) is not copied whole to be cut:
+// only the rows that stay are taken into a list of their own.
+template<typename List>
+void removeFrom(List &list, int row, int count)
+{
+    if (list.isDetached()) {
+        list.remove(row, count);
+        return;
+    }
+    List kept;
+    kept.reserve(list.size() - count);
+    kept.append(list.first(row));
+    kept.append(list.sliced(row + count));
+    list = std::move(kept);
+}
+
+// Row i of the result is row from[i] of `list`; rows are moved out of a
+// list no one else holds, and copied out of a shared one, which moving
+// would first copy whole.
+template<typename List>
+List rearranged(List list, const std::vector<int> &from)
+{
+    List result;
+    result.reserve(qsizetype(from.size()));
+    if (list.isDetached()) {
+        for (const int row : from)
+            result.append(std::move(list[row]));
+    } else {
+        for (const int row : from)
+            result.append(list.at(row));
+    }
+    return result;
+}
+
+} // namespace
+
 TRowListModel::TRowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -61,8 +100,8 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_bytes.remove(row, count);
-    m_texts.remove(row, count);
+    removeFrom(m_bytes, row, count);
+    removeFrom(m_texts, row, count);
     endRemoveRows();
     return true;
 }
@@ -121,15 +160,10 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     QStringList texts;
     bytes.reserve(qsizetype(from.size()));
     texts.reserve(qsizetype(from.size()));
-    for (size_t i = 0; i < from.size(); ++i) {
+    for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
-        // Copied, not moved: the lists may be shared (the history keeps
-        // the rows it last saw), and a move would copy them whole first.
-        bytes.append(m_bytes.at(from[i]));
-        texts.append(m_texts.at(from[i]));
-    }
-    m_bytes = std::move(bytes);
-    m_texts = std::move(texts);
+    m_bytes = rearranged(std::move(m_bytes), from);
+    m_texts = rearranged(std::move(m_texts), from);
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

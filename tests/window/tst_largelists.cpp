@@ -309,8 +309,18 @@ void TestLargeLists::rowsKeepBytesAndTextTogether()
          }},
         {"clear", [&] { expected.clear(); model.clear(); }},
     };
+    // Every other change (insertRows, removeRows, a rearrange) runs while
+    // the history holds the rows it saw, which it must leave as they were.
+    bool shared = true;
     for (const auto &[name, change] : changes) {
+        shared = !shared;
+        const QByteArrayList seen = shared ? model.allBytes() : QByteArrayList();
+        QByteArrayList seenExpected;
+        for (const TRow &row : expected)
+            seenExpected.append(row.bytes);
         change();
+        if (shared)
+            QVERIFY2(seen == seenExpected, name);
         QCOMPARE(model.rowCount(), int(expected.size()));
         for (int i = 0; i < model.rowCount(); ++i) {
             QVERIFY2(model.bytes(i) == expected[size_t(i)].bytes, name);
