@@ -110,6 +110,7 @@ bool TWidestRowDelegate::eventFilter(QObject *watched, QEvent *event)
         m_latin1.fill(-1);
         m_others.clear();
         m_measured.clear();
+        m_hinted = {};
         invalidate(true);
     }
     return false;
@@ -187,7 +188,15 @@ int TWidestRowDelegate::widestWidth(const QStyleOptionViewItem &option) const
 
 QSize TWidestRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    // A view of uniform rows asks for one row after every change, mostly
+    // the same row again: its own size is kept for the next time.
+    const QString text = index.data().toString();
+    if (text != m_hinted.text || option.font != m_hinted.font) {
+        m_hinted.text = text;
+        m_hinted.font = option.font;
+        m_hinted.size = QStyledItemDelegate::sizeHint(option, index);
+    }
+    QSize hint = m_hinted.size;
     if (m_widest < 0)
         m_widest = widestWidth(option);
     hint.setWidth(std::max(hint.width(), m_widest));

@@ -76,6 +76,14 @@ private:
     // The measured widths of the rows measured last, by their text.
     mutable QHash<QString, int> m_measured;
     mutable TRowTextLayouts m_layouts;
+    // The row sized last, by its own text alone.
+    struct THinted
+    {
+        QString text;
+        QFont font;
+        QSize size;
+    };
+    mutable THinted m_hinted;
 };
 
 } // namespace vantorel
