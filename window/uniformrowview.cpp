@@ -156,50 +156,12 @@ void TUniformRowView::scrollTo(const QModelIndex &index, ScrollHint hint)
     verticalScrollBar()->setValue(top);
 }
 
-// Page Up and Page Down move by a view's height of rows, as Qt's list view
-// finds them: the farthest row whose box still fits in one view with the
-// current row's.
-int TUniformRowView::pageDown(int current) const
+// Page Up and Page Down move as far as one view of whole rows reaches,
+// counting the current row: to the farthest row whose box still fits in one
+// view with the current row's, as Qt's list view finds it pixel by pixel.
+int TUniformRowView::pageStep() const
 {
-    const int height = rowSize().height();
-    const int view = viewport()->height();
-    const int bottom = rowCount() * height; // of the contents
-    QRect rect(0, current * height + view - 1, 1, height);
-    if (rect.bottom() > bottom - height)
-        rect.setCoords(0, bottom - 1, 0, bottom);
-    int found = current;
-    bool any = false;
-    while (!any || (found + 1) * height - 1 >= current * height + view || rect.bottom() > bottom) {
-        rect.translate(0, -1);
-        if (rect.top() >= bottom)
-            return current;
-        const auto [first, last] = rowsAt(rect.top(), rect.bottom());
-        any = first <= last;
-        if (any)
-            found = std::clamp(current, first, last);
-    }
-    return found;
-}
-
-int TUniformRowView::pageUp(int current) const
-{
-    const int height = rowSize().height();
-    const int view = viewport()->height();
-    QRect rect(0, current * height - view + 1, 1, height);
-    if (rect.top() < height)
-        rect.setCoords(0, 0, 0, 1);
-    int found = current;
-    bool any = false;
-    while (!any || found * height <= (current + 1) * height - 1 - view || rect.top() <= 0) {
-        rect.translate(0, 1);
-        if (rect.bottom() <= 0)
-            return current;
-        const auto [first, last] = rowsAt(rect.top(), rect.bottom());
-        any = first <= last;
-        if (any)
-            found = std::clamp(current, first, last);
-    }
-    return found;
+    return viewport()->height() / std::max(1, rowSize().height());
 }
 
 QModelIndex TUniformRowView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -219,9 +181,9 @@ QModelIndex TUniformRowView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     case MoveNext:
         return row + 1 < rows ? rowIndex(row + 1) : current;
     case MovePageUp:
-        return pageFits ? rowIndex(pageUp(row)) : moveCursor(MoveUp, modifiers);
+        return pageFits ? rowIndex(std::max(0, row + 1 - pageStep())) : moveCursor(MoveUp, modifiers);
     case MovePageDown:
-        return pageFits ? rowIndex(pageDown(row)) : moveCursor(MoveDown, modifiers);
+        return pageFits ? rowIndex(std::min(rows - 1, row + pageStep() - 1)) : moveCursor(MoveDown, modifiers);
     case MoveHome:
         return rowIndex(0);
     case MoveEnd:

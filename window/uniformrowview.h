@@ -50,8 +50,7 @@ private:
     // The rows whose boxes meet the content rows y0..y1 (pixels), as
     // first..last; first > last when none.
     std::pair<int, int> rowsAt(int y0, int y1) const;
-    int pageDown(int current) const;
-    int pageUp(int current) const;
+    int pageStep() const;
     void forgetRowSize();
 
     // Invalid until asked for after a change.
