@@ -159,7 +159,7 @@ void TUniformRowView::scrollTo(const QModelIndex &index, ScrollHint hint)
 // Page Up and Page Down move as far as one view of whole rows reaches,
 // counting the current row: to the farthest row whose box still fits in one
 // view with the current row's, as Qt's list view finds it pixel by pixel.
-int TUniformRowView::pageStep() const
+int TUniformRowView::rowsPerPage() const
 {
     return viewport()->height() / std::max(1, rowSize().height());
 }
@@ -181,9 +181,9 @@ QModelIndex TUniformRowView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     case MoveNext:
         return row + 1 < rows ? rowIndex(row + 1) : current;
     case MovePageUp:
-        return pageFits ? rowIndex(std::max(0, row + 1 - pageStep())) : moveCursor(MoveUp, modifiers);
+        return pageFits ? rowIndex(std::max(0, row + 1 - rowsPerPage())) : moveCursor(MoveUp, modifiers);
     case MovePageDown:
-        return pageFits ? rowIndex(std::min(rows - 1, row + pageStep() - 1)) : moveCursor(MoveDown, modifiers);
+        return pageFits ? rowIndex(std::min(rows - 1, row + rowsPerPage() - 1)) : moveCursor(MoveDown, modifiers);
     case MoveHome:
         return rowIndex(0);
     case MoveEnd:

@@ -3,6 +3,8 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 
+#include <utility>
+
 namespace vantorel {
 
 // A list view whose rows all have one size: the size hint its delegate
@@ -50,7 +52,7 @@ private:
     // The rows whose boxes meet the content rows y0..y1 (pixels), as
     // first..last; first > last when none.
     std::pair<int, int> rowsAt(int y0, int y1) const;
-    int pageStep() const;
+    int rowsPerPage() const;
     void forgetRowSize();
 
     // Invalid until asked for after a change.
