@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QBasicTimer>
-#include <QItemSelectionModel>
 #include "window/uniformrowview.h"
 
-#include <vector>
+#include <QBasicTimer>
+#include <QItemSelectionModel>
 
 namespace vantorel {
 

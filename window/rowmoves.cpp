@@ -41,17 +41,18 @@ bool CanMoveRows(int count, const QList<int> &selected, TRowMove move)
 bool MoveSelectedRows(TDragListBox *list, TRowMove move)
 {
     const QList<int> selected = list->selectedRowNumbers();
-    if (!CanMoveRows(list->count(), selected, move))
+    const int count = list->count();
+    if (!CanMoveRows(count, selected, move))
         return false;
-    const int start = blockStart(list->count(), selected, move);
+    const int start = blockStart(count, selected, move);
     const bool currentMoves = list->isRowSelected(list->currentRow());
 
     // The new order in one pass: the other rows close up, the block goes in
     // at `start`. The row with the focus follows its row.
     std::vector<int> from;
-    from.reserve(size_t(list->count()));
+    from.reserve(size_t(count));
     qsizetype next = 0; // the next selected row
-    for (int row = 0; row < list->count(); ++row) {
+    for (int row = 0; row < count; ++row) {
         if (next < selected.size() && selected.at(next) == row) {
             ++next;
             continue;

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-
 namespace vantorel {
 
 class TDragListBox;
