@@ -1,5 +1,7 @@
 #include "window/uniformrowview.h"
 
+#include "window/steadyscrollbar.h"
+
 #include <QAccessible>
 #include <QAbstractItemDelegate>
 #include <QHoverEvent>
@@ -15,6 +17,18 @@ TUniformRowView::TUniformRowView(QWidget *parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    // The item view follows its scroll bars through these; a new bar has
+    // to be joined to them again.
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        const bool vertical = bar == verticalScrollBar();
+        connect(bar, &QScrollBar::actionTriggered, this,
+                vertical ? &TUniformRowView::verticalScrollbarAction : &TUniformRowView::horizontalScrollbarAction);
+        connect(bar, &QScrollBar::valueChanged, this,
+                vertical ? &TUniformRowView::verticalScrollbarValueChanged
+                         : &TUniformRowView::horizontalScrollbarValueChanged);
+    }
 }
 
 void TUniformRowView::setModel(QAbstractItemModel *model)
