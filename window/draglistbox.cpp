@@ -160,7 +160,9 @@ void TDragListBox::removeSelectedRows()
     }
     // Every selected row goes, and the focus is set anew below: the
     // selection is dropped without telling the view of each row (a
-    // selection of every other row of a long list costs it dearly).
+    // selection of every other row of a long list costs it dearly). The
+    // view draws again the rows from the first removed one down, which
+    // covers every row that showed as selected.
     selectionModel()->reset();
     m_selectedKnown = false;
     // One run of rows is taken out in place; scattered rows are closed up.
@@ -169,7 +171,6 @@ void TDragListBox::removeSelectedRows()
         m_rows->removeRows(first, int(selected.size()));
     else
         m_rows->rearrange(kept);
-    viewport()->update();
     if (current < 0 || focus < 0)
         return;
     // A focus row that only moved up keeps the view where it is; one that

@@ -1,5 +1,6 @@
 #include "window/uniformrowview.h"
 
+#include "window/rowlistmodel.h"
 #include "window/steadyscrollbar.h"
 
 #include <QAccessible>
@@ -48,6 +49,42 @@ void TUniformRowView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::modelReset, m_modelWatch, forget);
     connect(model, &QAbstractItemModel::layoutChanged, m_modelWatch, forget);
     connect(model, &QAbstractItemModel::dataChanged, m_modelWatch, forget);
+    followRows(model);
+}
+
+// An edit of a long list changes the rows from one row down, often below
+// what the view shows: only those rows are drawn again at the next layout.
+void TUniformRowView::followRows(QAbstractItemModel *model)
+{
+    const auto changed = [this](const QModelIndex &parent, int first) {
+        if (parent == rootIndex())
+            rowsChangedFrom(first);
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, m_modelWatch,
+            [changed](const QModelIndex &parent, int first, int) { changed(parent, first); });
+    connect(model, &QAbstractItemModel::rowsRemoved, m_modelWatch,
+            [changed](const QModelIndex &parent, int first, int) { changed(parent, first); });
+    connect(model, &QAbstractItemModel::rowsMoved, m_modelWatch,
+            [changed](const QModelIndex &parent, int first, int, const QModelIndex &, int row) {
+                changed(parent, std::min(first, row));
+            });
+    connect(model, &QAbstractItemModel::modelReset, m_modelWatch, [this] { rowsChangedFrom(0); });
+    connect(model, &QAbstractItemModel::layoutChanged, m_modelWatch, [this] {
+        if (!std::exchange(m_rearranged, false))
+            rowsChangedFrom(0);
+    });
+    if (auto *rows = qobject_cast<TRowListModel *>(model)) {
+        connect(rows, &TRowListModel::rowsRearranged, m_modelWatch, [this](const std::vector<int> &from) {
+            const auto moved = std::ranges::find_if(from, [row = 0](int was) mutable { return was != row++; });
+            rowsChangedFrom(int(moved - from.begin()));
+            m_rearranged = true;
+        });
+    }
+}
+
+void TUniformRowView::rowsChangedFrom(int row)
+{
+    m_changedFrom = std::min(m_changedFrom, row);
 }
 
 void TUniformRowView::forgetRowSize()
@@ -235,11 +272,26 @@ void TUniformRowView::setSelection(const QRect &rect, QItemSelectionModel::Selec
     selectionModel()->select(selection, command);
 }
 
+// Qt's list view would place every row here; the rows need no places.
+// Qt's item view would then draw every row again.
 void TUniformRowView::doItemsLayout()
 {
     forgetRowSize();
-    // Qt's list view would place every row here; the rows need no places.
-    QAbstractItemView::doItemsLayout();
+    updateGeometries();
+    const int from = std::exchange(m_changedFrom, NoRowsChanged);
+    const QSize size = rowSize();
+    // Rows of a new size are all drawn anew; so is everything after a
+    // layout for another cause than a change of rows.
+    if (size != std::exchange(m_laidOutRowSize, size) || from == NoRowsChanged) {
+        viewport()->update();
+        return;
+    }
+    // The scroll bars are set for the new rows, so the changed rows' place
+    // is where they show now; the rows above moved only with a scroll,
+    // which carries their pixels.
+    const int top = std::max(0, from * size.height() - verticalOffset());
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 void TUniformRowView::updateGeometries()

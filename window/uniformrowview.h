@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 
+#include <limits>
 #include <utility>
 
 namespace vantorel {
@@ -54,9 +55,21 @@ private:
     std::pair<int, int> rowsAt(int y0, int y1) const;
     int rowsPerPage() const;
     void forgetRowSize();
+    // Rows from `row` down show other rows or moved; those above stay.
+    void rowsChangedFrom(int row);
+    void followRows(QAbstractItemModel *model);
 
     // Invalid until asked for after a change.
     mutable QSize m_rowSize;
+    // What the next layout draws again: the rows from this one down (all
+    // of them when 0; all when no change of the rows is known), and the
+    // row size the rows on screen were drawn at.
+    static constexpr int NoRowsChanged = std::numeric_limits<int>::max();
+    int m_changedFrom = NoRowsChanged;
+    QSize m_laidOutRowSize;
+    // Set between our own model's news of rearranged rows and its
+    // layoutChanged, which then needs no full repaint.
+    bool m_rearranged = false;
     // Holds the connections to the model's signals.
     QObject *m_modelWatch = nullptr;
     QPersistentModelIndex m_hover;

@@ -6,6 +6,7 @@
 // under Xvfb (see CMakeLists.txt) and skip elsewhere.
 
 #include "modalanswer.h"
+#include "shownpixels.h"
 #include "testfiles.h"
 
 #include "window/draglistbox.h"
@@ -336,6 +337,8 @@ void TestLevelListEditing::deleteKey_data()
 
     QTest::newRow("rows 1, 3 and 4 of six") << "ABCDEF" << QList<int>{1, 3, 4} << "ACF" << true;
     QTest::newRow("all") << "AB" << QList<int>{0, 1} << "" << true;
+    // Rows of one width: only the rows from the first removed one are drawn again.
+    QTest::newRow("rows 1 and 3 of one level four times") << "AAAA" << QList<int>{1, 3} << "AA" << true;
     // No focus row: nothing happens, and the empty game mode stays in the file.
     QTest::newRow("empty list") << "" << QList<int>{} << "" << false;
 }
@@ -355,11 +358,16 @@ void TestLevelListEditing::deleteKey()
     // What the clicks saved is not what this test is about.
     const QByteArray before = editor.levelList();
     list->setFocus();
+    // Drawn as it is now, so that the screen below shows what the Delete drew.
+    QTest::qWait(1);
 
     QTest::keyClick(list, Qt::Key_Delete);
 
     QCOMPARE(editor.rows(), entries(left));
     QCOMPARE(editor.levelList(), saved ? savedLevelList(files(left)) : before);
+    // No row shows as it was: removed rows drawn again, none left selected.
+    QTest::qWait(1);
+    QCOMPARE(shownPixels(list->viewport()), drawnPixels(list->viewport()));
 }
 
 void TestLevelListEditing::plainClickSaves()

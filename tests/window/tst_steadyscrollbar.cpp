@@ -4,7 +4,8 @@
 
 #include "window/steadyscrollbar.h"
 
-#include <QScreen>
+#include "shownpixels.h"
+
 #include <QTest>
 
 #include <functional>
@@ -34,17 +35,6 @@ void startState(QScrollBar *bar)
     bar->setRange(0, 100000);
     bar->setPageStep(400);
     bar->setValue(50000);
-}
-
-// The bar's pixels as the window's backing store holds them: what the user
-// sees, stale parts included.
-QImage shown(QWidget *bar)
-{
-    const QPoint at = bar->mapTo(bar->window(), QPoint(0, 0));
-    return bar->screen()
-        ->grabWindow(bar->window()->winId(), at.x(), at.y(), bar->width(), bar->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -101,7 +91,7 @@ void TestSteadyScrollBar::showsWhatQtDraws()
     QCoreApplication::processEvents();
     const int paints = counter.paints;
     // A fresh drawing of the bar as it now stands: Qt's own painting.
-    QCOMPARE(shown(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shownPixels(bar), drawnPixels(bar));
     QCOMPARE(paints > 0, repainted);
 }
 

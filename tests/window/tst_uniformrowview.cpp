@@ -7,10 +7,14 @@
 #include "window/uniformrowview.h"
 #include "window/widestrowdelegate.h"
 
+#include "shownpixels.h"
+
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
+
+#include <numeric>
 
 using namespace vantorel;
 
@@ -69,10 +73,17 @@ QPoint onRow(QListView *view, int row)
     return QPoint(rect.left() + 10, rect.center().y());
 }
 
+TRowListModel *rowsOf(QListView *view)
+{
+    return static_cast<TRowListModel *>(view->model());
+}
+
 // Runs one step of a script on `view`: "key <name>", "shift <name>",
 // "click <row>", "ctrl-click <row>", "shift-click <row>", "drag <row> <row>",
 // "scroll <rows>", "across <pixels>", "wheel <notches>", "to <row> <hint>",
-// "resize <w> <h>".
+// "resize <w> <h>"; and changes of the rows: "remove <row> <count>",
+// "insert <row> <count> <extra characters>", "append-tall", "move <row> <to>",
+// "drop-odd".
 void runStep(QListView *view, const QString &step)
 {
     const QStringList words = step.split(u' ');
@@ -122,6 +133,29 @@ void runStep(QListView *view, const QString &step)
         view->scrollTo(view->model()->index(arg(1), 0), QAbstractItemView::ScrollHint(arg(2)));
     } else if (verb == u"resize") {
         view->resize(arg(1), arg(2));
+    } else if (verb == u"remove") {
+        rowsOf(view)->removeRows(arg(1), arg(2));
+    } else if (verb == u"insert") {
+        std::vector<TRow> added;
+        for (int i = 0; i < arg(2); ++i)
+            added.push_back({"new", QStringLiteral("new %1 ").arg(i) + QString(arg(3), u'y')});
+        rowsOf(view)->insertRows(arg(1), added);
+    } else if (verb == u"append-tall") { // the last row sets every row's height
+        rowsOf(view)->appendRows({{"tall", QStringLiteral("tall\nrow")}});
+    } else if (verb == u"move") {
+        std::vector<int> from(size_t(view->model()->rowCount()));
+        std::iota(from.begin(), from.end(), 0);
+        const auto row = from.begin() + arg(1);
+        if (arg(2) > arg(1))
+            std::rotate(row, row + 1, from.begin() + arg(2) + 1);
+        else
+            std::rotate(from.begin() + arg(2), row, row + 1);
+        rowsOf(view)->rearrange(from);
+    } else if (verb == u"drop-odd") {
+        std::vector<int> from;
+        for (int row = 0; row < view->model()->rowCount(); row += 2)
+            from.push_back(row);
+        rowsOf(view)->rearrange(from);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -164,6 +198,11 @@ void TestUniformRowView::actsAsQtListView_data()
     QTest::newRow("wheel") << 100 << 0 << script("wheel 2|click 9|wheel -1|wheel 100|key Up");
     QTest::newRow("scroll hints") << 100 << 0 << script("to 50 1|to 60 2|to 70 3|to 10 0|to 90 0|to 99 2|to 0 3");
     QTest::newRow("wide rows") << 100 << 60 << script("across 80|click 4|key PageDown|across 1000|key End|shift-click 90");
+    QTest::newRow("edits at the top") << 100 << 0 << script("click 2|remove 0 1|insert 0 3 0|move 0 5|move 6 1|remove 1 2");
+    QTest::newRow("edits below the view") << 100 << 0 << script("click 1|remove 50 2|insert 60 1 0|move 70 80");
+    QTest::newRow("edits in a scrolled view") << 100 << 0 << script("scroll 30|click 33|remove 35 1|remove 20 5|insert 33 2 0|move 40 31|drop-odd");
+    QTest::newRow("edits at the end") << 100 << 0 << script("key End|remove 99 1|remove 0 1|insert 10 2 0|move 96 3|remove 90 8");
+    QTest::newRow("edits of the row size") << 100 << 20 << script("key PageDown|insert 5 1 60|across 200|remove 5 1|insert 8 1 5|append-tall|remove 100 1");
     QTest::newRow("resized") << 100 << 60 << script("key End|resize 200 60|key PageUp|resize 400 300|key Up|resize 80 20|key PageDown|key PageUp");
 }
 
@@ -173,10 +212,12 @@ void TestUniformRowView::actsAsQtListView()
     QFETCH(int, width);
     QFETCH(QStringList, script);
     QWidget window;
-    window.resize(420, 320);
+    // Apart at every size the scripts give them, so that neither covers
+    // the other on screen.
+    window.resize(850, 320);
     const std::vector<TRow> content = rowsOf(rows, width);
     TSide<TUniformRowView> ours(&window, 0, content);
-    TSide<QListView> qts(&window, 210, content);
+    TSide<QListView> qts(&window, 430, content);
     // Neither view takes the focus (and with it a current row) on show.
     auto *focus = new QLineEdit(&window);
     focus->setGeometry(0, 300, 100, 20);
@@ -186,7 +227,15 @@ void TestUniformRowView::actsAsQtListView()
     QCOMPARE(stateOf(ours.view), stateOf(qts.view));
     for (const QString &step : std::as_const(script)) {
         // Each is drawn with the focus, which a click on the other takes.
+        // The focus left our view last time: drawn before the step, so that
+        // what the step draws shows alone.
+        QApplication::processEvents();
         runStep(ours.view, step);
+        // The layout a change asks for waits for the event loop's timers.
+        QTest::qWait(1);
+        // Rows left undrawn after a change would show what they showed.
+        // Looked at before the focus moves, which draws every row again.
+        QCOMPARE(shownPixels(ours.view->viewport()), drawnPixels(ours.view->viewport()));
         ours.view->setFocus();
         const QImage drawn = ours.view->viewport()->grab().toImage();
         runStep(qts.view, step);
