@@ -17,11 +17,15 @@ TFileWatch::TFileWatch(QObject *parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
-    connect(&m_settle, &QTimer::timeout, this, &TFileWatch::changed);
-    const auto noted = [this] {
+    // The watch is renewed once a burst is over, not at each notice of it
+    // (a save of ours brings two). Until then the folder's watch sees a
+    // file renamed over ours; a change in place is in the file when the
+    // burst's notice goes out, and whoever hears it reads the file then.
+    connect(&m_settle, &QTimer::timeout, this, [this] {
         renew();
-        m_settle.start();
-    };
+        emit changed();
+    });
+    const auto noted = [this] { m_settle.start(); };
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, noted);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, noted);
 }
