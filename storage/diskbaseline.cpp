@@ -20,6 +20,9 @@ std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path, const 
 
 std::optional<TFileSnapshot> TDiskBaseline::outsideChange(const QByteArray &path) const
 {
+    // Mostly asked after a write of our own, which left the baseline there.
+    if (m_snapshot.isOnDisk(path))
+        return std::nullopt;
     TFileSnapshot now = TFileSnapshot::Take(path);
     if (now == m_snapshot)
         return std::nullopt;
@@ -39,8 +42,10 @@ void TDiskBaseline::takeIn(TIniDocument &doc, const TFileSnapshot &now)
 TDiskBaseline::TWrite TDiskBaseline::write(TIniDocument &doc, const std::function<void()> &change)
 {
     TWrite result;
-    result.before = TFileSnapshot::Take(doc.fileName());
-    if (result.before == m_snapshot) {
+    // Most writes find the file as the editor left it: seen without a copy.
+    const bool unchanged = m_snapshot.isOnDisk(doc.fileName());
+    result.before = unchanged ? m_snapshot : TFileSnapshot::Take(doc.fileName());
+    if (unchanged || result.before == m_snapshot) {
         result.before = m_snapshot; // one copy of the bytes for both
     } else if (!result.before.exists) {
         // A file gone (or a folder in its place) holds nothing to take in:

@@ -3,7 +3,6 @@
 #include "storage/fileerror.h"
 #include "storage/filesystem.h"
 
-
 namespace vantorel {
 
 TFileSnapshot TFileSnapshot::Take(const QByteArray &path)
@@ -13,6 +12,11 @@ TFileSnapshot TFileSnapshot::Take(const QByteArray &path)
     if (!fs::readRegularFile(path, &bytes))
         return {};
     return Of(bytes);
+}
+
+bool TFileSnapshot::isOnDisk(const QByteArray &path) const
+{
+    return exists ? fs::regularFileHolds(path, bytes) : !fs::fileExists(path);
 }
 
 void TFileSnapshot::restore(const QByteArray &path) const

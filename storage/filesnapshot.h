@@ -19,6 +19,11 @@ struct TFileSnapshot
     static TFileSnapshot Take(const QByteArray &path);
     static TFileSnapshot Of(const QByteArray &bytes) { return {true, bytes}; }
 
+    // Whether `path` holds this content now, as Take would find it; made
+    // without a copy of the file. False as well when the file cannot be
+    // read (Take throws then).
+    bool isOnDisk(const QByteArray &path) const;
+
     // Puts this content back at `path`: writes the bytes atomically, or
     // removes the file when there was none. Throws TFileError.
     void restore(const QByteArray &path) const;

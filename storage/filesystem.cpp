@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,6 +106,9 @@ void writeFileAtomically(const QByteArray &path,
 #ifdef Q_OS_UNIX
 
 namespace {
+
+// What regularFileHolds reads at a time.
+constexpr qsizetype ComparePieceSize = 64 * 1024;
 
 // The system reads a path up to its first NUL byte; a path holding one
 // names no file (else "a.qlv<NUL>x" would pass for "a.qlv").
@@ -213,6 +217,29 @@ bool readRegularFile(const QByteArray &path, QByteArray *bytes)
     return true;
 }
 
+bool regularFileHolds(const QByteArray &path, QByteArrayView bytes)
+{
+    struct stat st {};
+    const int fd = openForReading(path, &st);
+    if (fd < 0)
+        return false;
+    bool same = st.st_size == bytes.size();
+    QByteArray piece(same ? ComparePieceSize : 0, Qt::Uninitialized);
+    for (qsizetype at = 0; same;) {
+        const ssize_t got = ::read(fd, piece.data(), size_t(piece.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) { // the end, or a read that failed
+            same = got == 0 && at == bytes.size();
+            break;
+        }
+        same = at + got <= bytes.size() && std::memcmp(piece.constData(), bytes.data() + at, size_t(got)) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
 {
     struct stat st {};
@@ -289,6 +316,16 @@ bool readRegularFile(const QByteArray &path, QByteArray *bytes)
     if (file.error() != QFileDevice::NoError)
         throw TFileError::openError(path);
     return true;
+}
+
+bool regularFileHolds(const QByteArray &path, QByteArrayView bytes)
+{
+    try {
+        QByteArray now;
+        return readRegularFile(path, &now) && now == bytes;
+    } catch (const TFileError &) {
+        return false;
+    }
 }
 
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)

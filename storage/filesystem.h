@@ -34,6 +34,11 @@ QByteArray readFile(const QByteArray &path);
 // blocks nor counts. Throws TFileError::openError when the file is there but
 // cannot be read.
 bool readRegularFile(const QByteArray &path, QByteArray *bytes);
+// Whether the regular file at `path` holds exactly `bytes`. The file is
+// read and compared a piece at a time, so no copy of it is made. False as
+// well when there is no regular file or it cannot be read (readRegularFile
+// tells which).
+bool regularFileHolds(const QByteArray &path, QByteArrayView bytes);
 // Replaces the file in one step: a temporary file beside it is written,
 // synced and renamed over it, so a failure leaves the old file whole.
 // Throws TFileError::createError or TFileError::writeError.

@@ -13,6 +13,8 @@
 
 using namespace vantorel;
 
+Q_DECLARE_METATYPE(TFileSnapshot)
+
 namespace {
 
 // The text a document writes for `lines`.
@@ -45,6 +47,8 @@ private slots:
     void closeWritesOnlyAPendingChange();
     void fileGoneIsWrittenWhole();
     void snapshotRestore();
+    void snapshotIsOnDisk_data();
+    void snapshotIsOnDisk();
 };
 
 void TestDiskBaseline::merge_data()
@@ -192,6 +196,49 @@ void TestDiskBaseline::snapshotRestore()
     TFileSnapshot().restore(file());
     QVERIFY(QFileInfo(QFile::decodeName(file())).isDir());
     QVERIFY(QDir().rmdir(QFile::decodeName(file())));
+}
+
+void TestDiskBaseline::snapshotIsOnDisk_data()
+{
+    QTest::addColumn<TFileSnapshot>("snapshot");
+    QTest::addColumn<QByteArray>("disk"); // "<none>": no file, "<folder>": a folder
+    QTest::addColumn<bool>("onDisk");
+
+    // Larger than one piece of the comparison, with a difference in its last.
+    QByteArray large(200 * 1024 + 7, 'a');
+    QByteArray largeChanged = large;
+    largeChanged[largeChanged.size() - 1] = 'b';
+    const TFileSnapshot none;
+    const auto of = [](const QByteArray &bytes) { return TFileSnapshot::Of(bytes); };
+    QTest::newRow("the same bytes") << of("[A]\r\n") << QByteArray("[A]\r\n") << true;
+    QTest::newRow("a byte changed") << of("[A]\r\n") << QByteArray("[B]\r\n") << false;
+    QTest::newRow("longer") << of("[A]\r\n") << QByteArray("[A]\r\nx") << false;
+    QTest::newRow("shorter") << of("[A]\r\n") << QByteArray("[A]\r") << false;
+    QTest::newRow("empty file, empty snapshot") << of("") << QByteArray() << true;
+    QTest::newRow("a large file") << of(large) << large << true;
+    QTest::newRow("a large file changed at its end") << of(large) << largeChanged << false;
+    QTest::newRow("file gone") << of("[A]\r\n") << QByteArray("<none>") << false;
+    QTest::newRow("no file, none there") << none << QByteArray("<none>") << true;
+    QTest::newRow("no file, a folder there") << none << QByteArray("<folder>") << true;
+    QTest::newRow("a file, a folder there") << of("") << QByteArray("<folder>") << false;
+    QTest::newRow("no file, one made") << none << QByteArray("") << false;
+}
+
+// What Take would find, found without taking a copy.
+void TestDiskBaseline::snapshotIsOnDisk()
+{
+    QFETCH(TFileSnapshot, snapshot);
+    QFETCH(QByteArray, disk);
+    QFETCH(bool, onDisk);
+    const QString path = QFile::decodeName(file());
+    if (disk == "<folder>")
+        QVERIFY(QDir().mkdir(path));
+    else if (disk != "<none>")
+        putOnDisk(disk);
+    QCOMPARE(snapshot.isOnDisk(file()), onDisk);
+    QCOMPARE(TFileSnapshot::Take(file()) == snapshot, onDisk);
+    if (disk == "<folder>")
+        QVERIFY(QDir().rmdir(path));
 }
 
 QTEST_GUILESS_MAIN(TestDiskBaseline)
