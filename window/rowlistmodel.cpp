@@ -156,10 +156,6 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     Q_ASSERT(!holdsFiles());
     emit layoutAboutToBeChanged();
     std::vector<int> to(size_t(m_bytes.size()), -1);
-    QByteArrayList bytes;
-    QStringList texts;
-    bytes.reserve(qsizetype(from.size()));
-    texts.reserve(qsizetype(from.size()));
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
     m_bytes = rearranged(std::move(m_bytes), from);
