@@ -16,7 +16,7 @@ TSteadyScrollBar::TLook TSteadyScrollBar::look() const
     QStyleOptionSlider option;
     initStyleOption(&option);
     return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-        value() == minimum(), value() == maximum()};
+            value() == minimum(), value() == maximum()};
 }
 
 void TSteadyScrollBar::sliderChange(SliderChange change)

@@ -11,7 +11,8 @@ namespace vantorel {
 // scroll bar repaints itself on every change of its range or value, and an
 // edit of a long list changes the range by a row, which moves the handle by
 // less than a pixel; the style then fills the whole bar again for nothing.
-class TSteadyScrollBar : public QScrollBar {
+class TSteadyScrollBar : public QScrollBar
+{
     Q_OBJECT
 
 public:
@@ -24,7 +25,8 @@ protected:
 private:
     // What the style draws from the bar's numbers: the handle's box and
     // whether the bar stands at either end (the arrows show that).
-    struct TLook {
+    struct TLook
+    {
         QRect handle;
         bool atMinimum = false;
         bool atMaximum = false;

@@ -22,14 +22,11 @@ TUniformRowView::TUniformRowView(QWidget *parent)
     // to be joined to them again.
     setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new TSteadyScrollBar(Qt::Horizontal));
-    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()}) {
-        const bool vertical = bar == verticalScrollBar();
-        connect(bar, &QScrollBar::actionTriggered, this,
-                vertical ? &TUniformRowView::verticalScrollbarAction : &TUniformRowView::horizontalScrollbarAction);
-        connect(bar, &QScrollBar::valueChanged, this,
-                vertical ? &TUniformRowView::verticalScrollbarValueChanged
-                         : &TUniformRowView::horizontalScrollbarValueChanged);
-    }
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &TUniformRowView::verticalScrollbarAction);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TUniformRowView::verticalScrollbarValueChanged);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &TUniformRowView::horizontalScrollbarAction);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &TUniformRowView::horizontalScrollbarValueChanged);
 }
 
 void TUniformRowView::setModel(QAbstractItemModel *model)
@@ -39,24 +36,18 @@ void TUniformRowView::setModel(QAbstractItemModel *model)
     QListView::setModel(model);
     if (!model)
         return;
-    // A change of the rows can change the widest row, and with it the size
-    // of every row; asked for again when next needed.
     m_modelWatch = new QObject(this);
-    const auto forget = [this] { forgetRowSize(); };
-    connect(model, &QAbstractItemModel::rowsInserted, m_modelWatch, forget);
-    connect(model, &QAbstractItemModel::rowsRemoved, m_modelWatch, forget);
-    connect(model, &QAbstractItemModel::rowsMoved, m_modelWatch, forget);
-    connect(model, &QAbstractItemModel::modelReset, m_modelWatch, forget);
-    connect(model, &QAbstractItemModel::layoutChanged, m_modelWatch, forget);
-    connect(model, &QAbstractItemModel::dataChanged, m_modelWatch, forget);
     followRows(model);
 }
 
-// An edit of a long list changes the rows from one row down, often below
-// what the view shows: only those rows are drawn again at the next layout.
+// A change of the rows can change the widest row, and with it the size of
+// every row: asked for again when next needed. An edit of a long list
+// changes the rows from one row down, often below what the view shows:
+// only those rows are drawn again at the next layout.
 void TUniformRowView::followRows(QAbstractItemModel *model)
 {
     const auto changed = [this](const QModelIndex &parent, int first) {
+        forgetRowSize();
         if (parent == rootIndex())
             rowsChangedFrom(first);
     };
@@ -68,11 +59,17 @@ void TUniformRowView::followRows(QAbstractItemModel *model)
             [changed](const QModelIndex &parent, int first, int, const QModelIndex &, int row) {
                 changed(parent, std::min(first, row));
             });
-    connect(model, &QAbstractItemModel::modelReset, m_modelWatch, [this] { rowsChangedFrom(0); });
+    connect(model, &QAbstractItemModel::modelReset, m_modelWatch, [this] {
+        forgetRowSize();
+        rowsChangedFrom(0);
+    });
     connect(model, &QAbstractItemModel::layoutChanged, m_modelWatch, [this] {
+        forgetRowSize();
         if (!std::exchange(m_rearranged, false))
             rowsChangedFrom(0);
     });
+    // Qt's item view draws changed texts again itself.
+    connect(model, &QAbstractItemModel::dataChanged, m_modelWatch, [this] { forgetRowSize(); });
     if (auto *rows = qobject_cast<TRowListModel *>(model)) {
         connect(rows, &TRowListModel::rowsRearranged, m_modelWatch, [this](const std::vector<int> &from) {
             const auto moved = std::ranges::find_if(from, [row = 0](int was) mutable { return was != row++; });

@@ -244,7 +244,10 @@ void TWidestRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     frame.features &= ~QStyleOptionViewItem::HasDisplay;
     frame.state &= ~QStyle::State_HasFocus;
     style->drawControl(QStyle::CE_ItemViewItem, &frame, painter, widget);
-    QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    // The text's colours follow the window's activity, the focus frame's do not.
+    const QPalette::ColorGroup enabledGroup = (item.state & QStyle::State_Enabled) ? QPalette::Normal
+                                                                                    : QPalette::Disabled;
+    QPalette::ColorGroup group = enabledGroup;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
         group = QPalette::Inactive;
     const QPalette::ColorRole role = (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
@@ -258,9 +261,8 @@ void TWidestRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         focus.QStyleOption::operator=(item);
         focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &frame, widget);
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        const QPalette::ColorGroup focusGroup = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         focus.backgroundColor = item.palette.color(
-            focusGroup, (item.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            enabledGroup, (item.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
     painter->restore();
