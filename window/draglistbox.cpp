@@ -1,6 +1,7 @@
 #include "window/draglistbox.h"
 
 #include "window/rowlistmodel.h"
+#include "window/selectedrows.h"
 #include "window/widestrowdelegate.h"
 
 #include <QDrag>
@@ -30,12 +31,7 @@ TDragListBox::TDragListBox(QWidget *parent)
     , m_rows(new TRowListModel(this))
 {
     setModel(m_rows);
-    const auto forgetSelection = [this] { m_selectedKnown = false; };
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forgetSelection);
-    connect(m_rows, &QAbstractItemModel::rowsInserted, this, forgetSelection);
-    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, forgetSelection);
-    connect(m_rows, &QAbstractItemModel::modelReset, this, forgetSelection);
-    connect(m_rows, &QAbstractItemModel::layoutChanged, this, forgetSelection);
+    m_selected = new TSelectedRows(selectionModel());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false); // our own drags, not the view's
     // Rows of one height and of the widest row's width: no row is measured
@@ -81,28 +77,7 @@ bool TDragListBox::isRowSelected(int row) const
 
 QList<int> TDragListBox::selectedRowNumbers() const
 {
-    // Asked once or more by every action (the menu's state, the history's
-    // record of the view, the action itself), and Qt's selection is dear to
-    // read when it has many ranges: the answer is kept until the selection
-    // or the rows change.
-    if (m_selectedKnown)
-        return m_selected;
-    // Marked row by row, then read in order: the ranges come in no order.
-    std::vector<bool> marked(size_t(count()), false);
-    qsizetype selected = 0;
-    for (const QItemSelectionRange &range : selectionModel()->selection()) {
-        std::fill(marked.begin() + range.top(), marked.begin() + range.bottom() + 1, true);
-        selected += range.height();
-    }
-    m_selected.clear();
-    if (selected > 0)
-        m_selected.reserve(selected);
-    for (int row = 0; row < int(marked.size()); ++row) {
-        if (marked[size_t(row)])
-            m_selected.append(row);
-    }
-    m_selectedKnown = true;
-    return m_selected;
+    return m_selected->rows();
 }
 
 QRect TDragListBox::rowRect(int row) const
@@ -162,9 +137,9 @@ void TDragListBox::removeSelectedRows()
     // selection is dropped without telling the view of each row (a
     // selection of every other row of a long list costs it dearly). The
     // view draws again the rows from the first removed one down, which
-    // covers every row that showed as selected.
+    // covers every row that showed as selected. The change of the rows
+    // below makes m_selected read the selection again.
     selectionModel()->reset();
-    m_selectedKnown = false;
     // One run of rows is taken out in place; scattered rows are closed up.
     const int first = selected.first();
     if (selected.last() - first + 1 == selected.size())

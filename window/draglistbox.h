@@ -8,6 +8,7 @@
 namespace vantorel {
 
 class TRowListModel;
+class TSelectedRows;
 struct TRow;
 
 // A multi-selection list box with the drag and drop of the editor's two
@@ -83,9 +84,7 @@ private:
     int edgeDirection() const;
 
     TRowListModel *m_rows;
-    // The selected rows, while they are known to be what the selection holds.
-    mutable QList<int> m_selected;
-    mutable bool m_selectedKnown = false;
+    TSelectedRows *m_selected;
     bool m_pending = false;
     QPoint m_pressPos;
     // While an accepted drag hovers: the pointer in the viewport, and the
