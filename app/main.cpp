@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "storage/filesystem.h"
+#include "window/heaptuning.h"
 #include "window/main.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ QIcon programIcon()
 int main(int argc, char *argv[])
 {
     using vantorel::TCommandLine;
+    vantorel::tuneHeapForLargeLists();
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
 

@@ -11,6 +11,7 @@
 
 #include "levelfiles/levelfiles.h"
 #include "storage/levellist.h"
+#include "window/heaptuning.h"
 #include "window/main.h"
 
 #include <benchmark/benchmark.h>
@@ -119,7 +120,9 @@ int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QStr
 // argv: --memory_case=bare, or --memory_case=editor <game folder> <settings file>.
 int runMeasuringProcess(int argc, char **argv)
 {
-    // The window is shown without a screen.
+    // The window is shown without a screen, in a heap set up as the
+    // program's.
+    vantorel::tuneHeapForLargeLists();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const char *which = argv[1] + std::strlen(CaseFlag);
     if (std::strcmp(which, BareCase) == 0)

@@ -13,6 +13,7 @@
 #include "storage/inidocument.h"
 #include "storage/levellist.h"
 #include "window/edithistory.h"
+#include "window/heaptuning.h"
 #include "window/main.h"
 
 #include <benchmark/benchmark.h>
@@ -268,7 +269,9 @@ void registerHistoryBenchmarks(TSummaryReporter &summary)
 
 int main(int argc, char **argv)
 {
-    // The window is driven without a screen.
+    // The window is driven without a screen, in a heap set up as the
+    // program's.
+    vantorel::tuneHeapForLargeLists();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TBenchData benchData;
