@@ -1,5 +1,8 @@
 #include "window/rowlistmodel.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vantorel {
 
 namespace {
@@ -16,8 +19,8 @@ void removeFrom(List &list, int row, int count)
     }
     List kept;
     kept.reserve(list.size() - count);
-    kept.append(list.first(row));
-    kept.append(list.sliced(row + count));
+    std::copy(list.cbegin(), list.cbegin() + row, std::back_inserter(kept));
+    std::copy(list.cbegin() + row + count, list.cend(), std::back_inserter(kept));
     list = std::move(kept);
 }
 
