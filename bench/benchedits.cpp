@@ -65,6 +65,24 @@ private:
     QByteArray m_path;
 };
 
+// The floors' own file, in the game folder beside "LevelList.ini", and
+// removed again: a save costs there what the window's save does (the new
+// file's link and the rename are dearer in a folder of many level files
+// than in an empty one).
+class TFloorFile
+{
+public:
+    explicit TFloorFile(const QByteArray &dir)
+        : m_path(dir + "/floor.ini")
+    {
+    }
+    ~TFloorFile() { QFile::remove(QFile::decodeName(m_path)); }
+    const QByteArray &path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
+
 // The window as the program starts it in `dir`: the folder's level files in
 // the browser and the first game mode's level list.
 class TEditWindow
@@ -180,7 +198,8 @@ void deleteRowsFloor(benchmark::State &state, const TDeleteCase &edit, int rows)
             if (!edit.selected(row, rows))
                 kept.append(entries.at(row));
         }
-        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::Open(floor.path());
         for (auto _ : state)
             SaveLevelList(*doc, ModeA, kept);
         state.SetItemsProcessed(state.iterations() * rows);
@@ -217,7 +236,8 @@ void dragWithinFloor(benchmark::State &state, int rows)
 {
     guarded(state, [&] {
         const QByteArrayList entries = TBenchData::levelRows(rows);
-        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::Open(floor.path());
         for (auto _ : state) {
             SaveLevelList(*doc, ModeA, entries); // at the drop
             SaveLevelList(*doc, ModeA, entries); // at the end of the drag
@@ -307,7 +327,8 @@ void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
         QByteArrayList browser;
         for (qsizetype i = 0; i < rows.size(); i += everyOther ? 2 : 1)
             browser.append(rows.at(i));
-        auto doc = TIniDocument::Open(data->root() + "/floor.ini");
+        const TFloorFile floor(dir);
+        auto doc = TIniDocument::Open(floor.path());
         QByteArrayList entries;
         for (auto _ : state) {
             entries.clear();
