@@ -84,6 +84,7 @@ private:
     int edgeDirection() const;
 
     TRowListModel *m_rows;
+    // The selected rows, followed beside Qt's selection; owned by it.
     TSelectedRows *m_selected;
     bool m_pending = false;
     QPoint m_pressPos;
