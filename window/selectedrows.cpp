@@ -22,7 +22,7 @@ TSelectedRows::TSelectedRows(QItemSelectionModel *selection)
     connect(model, &QAbstractItemModel::modelReset, this, &TSelectedRows::startEmpty);
 }
 
-QList<int> TSelectedRows::rows() const
+QList<int> TSelectedRows::rows()
 {
     if (!m_known)
         read();
@@ -79,13 +79,12 @@ void TSelectedRows::startEmpty()
     m_listed = true;
 }
 
-void TSelectedRows::read() const
+void TSelectedRows::read()
 {
     m_marked.assign(size_t(m_selection->model()->rowCount()), 0);
-    for (const QItemSelectionRange &range : m_selection->selection())
-        std::fill(m_marked.begin() + range.top(), m_marked.begin() + range.bottom() + 1, char(1));
     m_known = true;
     m_listed = false;
+    mark(m_selection->selection(), 1);
 }
 
 } // namespace vantorel

@@ -26,22 +26,22 @@ class TSelectedRows : public QObject
 public:
     explicit TSelectedRows(QItemSelectionModel *selection);
 
-    QList<int> rows() const;
+    QList<int> rows();
 
 private:
     void follow(const QItemSelection &selected, const QItemSelection &deselected);
     void mark(const QItemSelection &ranges, char value);
     void forget();
     void startEmpty();
-    void read() const;
+    void read();
 
     QItemSelectionModel *m_selection;
     // One flag a row of the model, while m_known.
-    mutable std::vector<char> m_marked;
-    mutable bool m_known = false;
+    std::vector<char> m_marked;
+    bool m_known = false;
     // m_marked as a list, while m_listed.
-    mutable QList<int> m_rows;
-    mutable bool m_listed = false;
+    QList<int> m_rows;
+    bool m_listed = false;
 };
 
 } // namespace vantorel

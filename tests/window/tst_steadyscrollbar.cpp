@@ -17,7 +17,8 @@ namespace {
 using TChange = std::function<void(QScrollBar *)>;
 
 // Counts the paint events a widget gets.
-class TPaintCounter : public QObject {
+class TPaintCounter : public QObject
+{
 public:
     int paints = 0;
 
@@ -39,7 +40,8 @@ void startState(QScrollBar *bar)
 
 } // namespace
 
-class TestSteadyScrollBar : public QObject {
+class TestSteadyScrollBar : public QObject
+{
     Q_OBJECT
 
 private slots:
