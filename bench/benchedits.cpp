@@ -25,10 +25,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringListModel>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vantorel;
@@ -206,6 +208,50 @@ void deleteRowsFloor(benchmark::State &state, const TDeleteCase &edit, int rows)
     });
 }
 
+// ---- What Qt alone pays to drop a selection of many ranges ----
+
+// How a view can be rid of a selection of every other row.
+enum class TSelectionDrop {
+    Reset, // QItemSelectionModel::reset(), as the list box's Delete does
+    Delete, // the selection model deleted whole
+    ModelReset, // a model reset, which invalidates persistent indexes in bulk
+};
+
+// Not a figure of ours: the least a Delete of every other row pays inside
+// Qt before any work of its own, beside DeleteEveryOther and its floor.
+void qtSelectionDrop(benchmark::State &state, TSelectionDrop route, int rows)
+{
+    QStringList texts;
+    for (int row = 0; row < rows; ++row)
+        texts.append(QString::number(row));
+    QStringListModel model(texts);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *selection = new QItemSelectionModel(&model);
+        {
+            QItemSelection everyOther;
+            for (int row = 1; row < rows; row += 2)
+                everyOther.select(model.index(row), model.index(row));
+            selection->select(everyOther, QItemSelectionModel::ClearAndSelect);
+        }
+        if (route == TSelectionDrop::ModelReset)
+            QObject::disconnect(&model, nullptr, selection, nullptr);
+        state.ResumeTiming();
+        switch (route) {
+        case TSelectionDrop::Reset:
+            selection->reset();
+            break;
+        case TSelectionDrop::ModelReset:
+            model.setStringList(texts);
+            break;
+        case TSelectionDrop::Delete:
+            break;
+        }
+        delete selection;
+    }
+    state.SetItemsProcessed(state.iterations() * rows / 2);
+}
+
 // ---- One drag within the list ----
 
 // The top row dragged onto the sixth: the press a drag starts with, then
@@ -378,6 +424,17 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
         addFigure(summary, edit.name,
                   [&edit](benchmark::State &state, int n) { deleteRows(state, edit, n); },
                   [&edit](benchmark::State &state, int n) { deleteRowsFloor(state, edit, n); });
+    }
+    const std::pair<const char *, TSelectionDrop> drops[] = {
+        {"reset", TSelectionDrop::Reset},
+        {"delete", TSelectionDrop::Delete},
+        {"modelReset", TSelectionDrop::ModelReset},
+    };
+    for (const int n : {10000, 100000}) {
+        for (const auto &[route, drop] : drops) {
+            benchmain::add(sized("QtSelectionDrop", n) + "/" + route,
+                           [n, drop](benchmark::State &state) { qtSelectionDrop(state, drop, n); });
+        }
     }
     addFigure(summary, "DragWithin", dragWithin, dragWithinFloor);
     addFigure(summary, "SwitchGameMode", switchMode, switchModeFloor);
