@@ -83,7 +83,10 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
     }
 }
 
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
+namespace {
+
+template<typename Rows>
+void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
 {
     doc.RemoveSection(mode);
     // The keys differ from one another, so SetValues may make the section in
@@ -100,6 +103,22 @@ void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayLi
     doc.SetValues(mode, values);
     doc.Flush();
 }
+
+} // namespace
+
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
+{
+    saveRows(doc, mode, rows);
+}
+
+template<typename Rows>
+    requires std::same_as<Rows, TPackedBytes>
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
+{
+    saveRows(doc, mode, rows);
+}
+
+template void SaveLevelList<TPackedBytes>(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
 
 QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
 {

@@ -4,41 +4,179 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
 
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace vantorel {
 
-// Many short byte strings end to end in one buffer, with where each ends.
-// A string costs its bytes and one offset; in a QByteArrayList each costs
-// a heap block and a list entry as well, several times the bytes of a file
-// name. Copies share the buffer, as Qt's containers do.
-class TPackedBytes
+// Many short strings end to end in one buffer, with where each ends. A
+// string costs its characters and one offset; in a QByteArrayList or a
+// QStringList each costs a heap block and a list entry as well, several
+// times the bytes of a file name, and a reference count that every copy of
+// the list and every change of a shared list must touch once a string.
+// Copies share the buffer, as Qt's containers do; a change of many strings
+// is a copy of whole runs of characters.
+template<typename String>
+class TPackedStrings
 {
 public:
-    TPackedBytes() = default;
-    TPackedBytes(std::initializer_list<QByteArrayView> items);
+    using View = std::conditional_t<std::is_same_v<String, QString>, QStringView, QByteArrayView>;
+
+    TPackedStrings() = default;
+    explicit TPackedStrings(std::initializer_list<View> items)
+    {
+        for (const View item : items)
+            append(item);
+    }
 
     qsizetype size() const { return m_ends.size(); }
     bool isEmpty() const { return m_ends.isEmpty(); }
-    QByteArrayView at(qsizetype i) const;
-    QByteArrayView operator[](qsizetype i) const { return at(i); }
+    View at(qsizetype i) const { return View(m_chars).sliced(begin(i), m_ends.at(i) - begin(i)); }
+    View operator[](qsizetype i) const { return at(i); }
 
-    void append(QByteArrayView bytes);
-    void removeAt(qsizetype i);
-    void clear();
-    // Gives back the room reserved beyond what the strings take.
-    void squeeze();
-    QByteArrayList toList() const;
-
-    friend bool operator==(const TPackedBytes &a, const TPackedBytes &b)
+    void reserve(qsizetype count, qsizetype length)
     {
-        return a.m_ends == b.m_ends && a.m_bytes == b.m_bytes;
+        m_ends.reserve(count);
+        m_chars.reserve(length);
+    }
+
+    void append(View item)
+    {
+        m_chars.append(item);
+        m_ends.append(m_chars.size());
+    }
+
+    // Strings first .. first + count - 1 of `other`, in one copy.
+    void append(const TPackedStrings &other, qsizetype first, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        const qsizetype from = other.begin(first);
+        const qsizetype shift = m_chars.size() - from;
+        m_chars.append(View(other.m_chars).sliced(from, other.m_ends.at(first + count - 1) - from));
+        const qsizetype end = m_ends.size();
+        m_ends.resize(end + count);
+        for (qsizetype i = 0; i < count; ++i)
+            m_ends[end + i] = other.m_ends.at(first + i) + shift;
+    }
+
+    // Strings from[0], from[1], ... of this list, in that order.
+    template<typename Rows>
+    TPackedStrings picked(const Rows &from) const
+    {
+        qsizetype length = 0;
+        for (const auto row : from)
+            length += m_ends.at(row) - begin(row);
+        TPackedStrings result;
+        result.m_chars.resize(length);
+        result.m_ends.resize(qsizetype(from.size()));
+        auto *out = result.m_chars.data();
+        const auto *in = m_chars.constData();
+        qsizetype at = 0;
+        qsizetype i = 0;
+        for (const auto row : from) {
+            const qsizetype b = begin(row);
+            const qsizetype n = m_ends.at(row) - b;
+            std::memcpy(out + at, in + b, size_t(n) * sizeof(*in));
+            at += n;
+            result.m_ends[i++] = at;
+        }
+        return result;
+    }
+
+    // Strings first .. first + count - 1 taken out. In place, unless the
+    // buffer is shared: then the strings that stay are copied once.
+    void remove(qsizetype first, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        const qsizetype from = begin(first);
+        const qsizetype length = m_ends.at(first + count - 1) - from;
+        if (!isDetached()) {
+            TPackedStrings kept;
+            kept.reserve(size() - count, m_chars.size() - length);
+            kept.append(*this, 0, first);
+            kept.append(*this, first + count, size() - first - count);
+            *this = std::move(kept);
+            return;
+        }
+        m_chars.remove(from, length);
+        m_ends.remove(first, count);
+        for (qsizetype i = first; i < m_ends.size(); ++i)
+            m_ends[i] -= length;
+    }
+    void removeAt(qsizetype i) { remove(i, 1); }
+
+    // `items` put before string `at`; in place unless the buffer is shared.
+    void insert(qsizetype at, const TPackedStrings &items)
+    {
+        if (items.isEmpty())
+            return;
+        if (!isDetached()) {
+            TPackedStrings result;
+            result.reserve(size() + items.size(), m_chars.size() + items.m_chars.size());
+            result.append(*this, 0, at);
+            result.append(items, 0, items.size());
+            result.append(*this, at, size() - at);
+            *this = std::move(result);
+            return;
+        }
+        const qsizetype from = begin(at);
+        const qsizetype length = items.m_chars.size();
+        m_chars.insert(from, View(items.m_chars));
+        m_ends.insert(at, items.size(), 0);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_ends[at + i] = items.m_ends.at(i) + from;
+        for (qsizetype i = at + items.size(); i < m_ends.size(); ++i)
+            m_ends[i] += length;
+    }
+
+    void clear()
+    {
+        m_chars.clear();
+        m_ends.clear();
+    }
+
+    // Gives back the room reserved beyond what the strings take.
+    void squeeze()
+    {
+        m_chars.squeeze();
+        m_ends.squeeze();
+    }
+
+    QList<String> toList() const
+    {
+        QList<String> list;
+        list.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i) {
+            if constexpr (std::is_same_v<String, QString>)
+                list.append(at(i).toString());
+            else
+                list.append(at(i).toByteArray());
+        }
+        return list;
+    }
+
+    friend bool operator==(const TPackedStrings &a, const TPackedStrings &b)
+    {
+        return a.m_ends == b.m_ends && a.m_chars == b.m_chars;
     }
 
 private:
-    QByteArray m_bytes;
-    QList<qsizetype> m_ends; // m_ends[i]: one past the last byte of string i
+    qsizetype begin(qsizetype i) const { return i == 0 ? 0 : m_ends.at(i - 1); }
+    // Whether no copy shares the buffer (the history keeps the rows it saw).
+    bool isDetached() const { return m_chars.isDetached() && m_ends.isDetached(); }
+
+    String m_chars;
+    QList<qsizetype> m_ends; // m_ends[i]: one past the last character of string i
 };
+
+using TPackedBytes = TPackedStrings<QByteArray>;
+using TPackedTexts = TPackedStrings<QString>;
 
 } // namespace vantorel

@@ -79,17 +79,19 @@ constexpr int BusyRetryMs = 100;
 // Row indexes of `rows` after the rows of the list changed from `before` to
 // `after`: a row is found again by its text and by which of the rows with
 // that text it was.
-QList<int> followRows(const QByteArrayList &before, const QByteArrayList &after, const QList<int> &rows)
+QList<int> followRows(const TPackedBytes &before, const TPackedBytes &after, const QList<int> &rows)
 {
-    QHash<QByteArray, QList<int>> places;
+    QHash<QByteArrayView, QList<int>> places;
     for (int i = 0; i < after.size(); ++i)
         places[after.at(i)].append(i);
     QList<int> found;
     for (const int row : rows) {
         if (row < 0 || row >= before.size())
             continue;
-        const QByteArray &text = before.at(row);
-        const auto occurrence = std::count(before.cbegin(), before.cbegin() + row, text);
+        const QByteArrayView text = before.at(row);
+        qsizetype occurrence = 0;
+        for (int i = 0; i < row; ++i)
+            occurrence += before.at(i) == text;
         const QList<int> &at = places.value(text);
         if (occurrence < at.size())
             found.append(at.at(occurrence));
@@ -285,7 +287,7 @@ void TEditHistory::updateActions()
     m_redoAction->setEnabled(m_stack.canRedo() && !m_baseline.hasPendingChange());
 }
 
-QByteArrayList TEditHistory::shownRows() const
+TPackedBytes TEditHistory::shownRows() const
 {
     return m_window->LBLevelList->rows()->allBytes();
 }
@@ -335,7 +337,7 @@ void TEditHistory::showDocument(const TEditView &view, bool knownRows)
 
 // Changes only the rows that differ: after an undo most of a long list
 // stays as it is.
-void TEditHistory::showRows(const QByteArrayList &rows)
+void TEditHistory::showRows(const TPackedBytes &rows)
 {
     TDragListBox *list = m_window->LBLevelList;
     qsizetype head = 0;
@@ -344,7 +346,7 @@ void TEditHistory::showRows(const QByteArrayList &rows)
     {
         // Let go of the shown rows before they change: a copy still held
         // would have the list copy them all.
-        const QByteArrayList shown = shownRows();
+        const TPackedBytes shown = shownRows();
         const qsizetype common = std::min(shown.size(), rows.size());
         while (head < common && shown.at(head) == rows.at(head))
             ++head;
@@ -356,7 +358,7 @@ void TEditHistory::showRows(const QByteArrayList &rows)
     std::vector<TRow> added;
     added.reserve(size_t(rows.size() - head - tail));
     for (qsizetype i = head; i < rows.size() - tail; ++i)
-        added.push_back(levelEntryRow(rows.at(i)));
+        added.push_back(levelEntryRow(rows.at(i).toByteArray()));
     list->rows()->insertRows(int(head), added);
 }
 
@@ -371,7 +373,7 @@ void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &befor
     showDocument(TEditView{view.gameMode, {}, -1, 0, {}, false}, false);
     if (m_window->selectedGameMode() != view.gameMode)
         return;
-    const QByteArrayList rows = shownRows();
+    const TPackedBytes rows = shownRows();
     const QList<int> current = followRows(view.rows, rows, {view.current});
     restoreSelection({view.gameMode, followRows(view.rows, rows, view.selected),
                       current.isEmpty() ? -1 : current.first(), view.scroll, {}, false});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/diskbaseline.h"
+#include "storage/packedbytes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,7 +27,7 @@ struct TEditView
     int current = -1;
     int scroll = 0;
     // The rows, when the list showed the game mode's whole level list.
-    QByteArrayList rows;
+    TPackedBytes rows;
     bool rowsKnown = false;
 };
 
@@ -103,12 +104,12 @@ private:
     void endAction();
     void updateActions();
     TEditView captureView();
-    QByteArrayList shownRows() const;
+    TPackedBytes shownRows() const;
     // Shows the document with `view`'s game mode (the first when it is
     // gone). With `knownRows`, view.rows are that game mode's rows in the
     // document, and the list takes them without reading a level file.
     void showDocument(const TEditView &view, bool knownRows);
-    void showRows(const QByteArrayList &rows);
+    void showRows(const TPackedBytes &rows);
     void showReloaded(const TEditView &view, const TIniDocument &before);
     void restoreSelection(const TEditView &view);
     bool usable() const;

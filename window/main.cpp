@@ -425,7 +425,7 @@ void TFVantorel::SaveLevelList()
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !LevelListIni)
         return;
-    const QByteArrayList rows = LBLevelList->rows()->allBytes();
+    const TPackedBytes rows = LBLevelList->rows()->allBytes();
     m_history->write([&](TIniDocument &doc) { vantorel::SaveLevelList(doc, mode, rows); });
 }
 

@@ -1,44 +1,30 @@
 #include "window/rowlistmodel.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace vantorel {
 
 namespace {
 
-// `list` less `count` rows from `row`. A list shared with another holder
-// (the history keeps the rows it last saw) is not copied whole to be cut:
-// only the rows that stay are taken into a list of their own.
-template<typename List>
-void removeFrom(List &list, int row, int count)
+QByteArrayView bytesOf(const TRow &row)
 {
-    if (list.isDetached()) {
-        list.remove(row, count);
-        return;
-    }
-    List kept;
-    kept.reserve(list.size() - count);
-    std::copy(list.cbegin(), list.cbegin() + row, std::back_inserter(kept));
-    std::copy(list.cbegin() + row + count, list.cend(), std::back_inserter(kept));
-    list = std::move(kept);
+    return row.bytes;
 }
 
-// Row i of the result is row from[i] of `list`; rows are moved out of a
-// list no one else holds, and copied out of a shared one, which moving
-// would first copy whole.
-template<typename List>
-List rearranged(List list, const std::vector<int> &from)
+QStringView textOf(const TRow &row)
 {
-    List result;
-    result.reserve(qsizetype(from.size()));
-    if (list.isDetached()) {
-        for (const int row : from)
-            result.append(std::move(list[row]));
-    } else {
-        for (const int row : from)
-            result.append(list.at(row));
-    }
+    return row.text;
+}
+
+// The bytes or the texts of `rows`, as `part` takes them.
+template<typename Packed, typename Part>
+Packed packed(const std::vector<TRow> &rows, Part part)
+{
+    Packed result;
+    qsizetype length = 0;
+    for (const TRow &row : rows)
+        length += part(row).size();
+    result.reserve(qsizetype(rows.size()), length);
+    for (const TRow &row : rows)
+        result.append(part(row));
     return result;
 }
 
@@ -65,20 +51,21 @@ int TRowListModel::rowCount(const QModelIndex &parent) const
 
 QByteArray TRowListModel::bytes(int row) const
 {
-    return holdsFiles() ? browserRowBytes(m_files, m_titleFirst, (*m_shown)[size_t(row)]) : m_bytes.at(row);
+    return holdsFiles() ? browserRowBytes(m_files, m_titleFirst, (*m_shown)[size_t(row)])
+                        : m_bytes.at(row).toByteArray();
 }
 
 QString TRowListModel::text(int row) const
 {
-    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)]) : m_texts.at(row);
+    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)])
+                        : m_texts.at(row).toString();
 }
 
-QByteArrayList TRowListModel::allBytes() const
+TPackedBytes TRowListModel::allBytes() const
 {
     if (!holdsFiles())
         return m_bytes;
-    QByteArrayList all;
-    all.reserve(rowCount());
+    TPackedBytes all;
     for (int row = 0; row < rowCount(); ++row)
         all.append(bytes(row));
     return all;
@@ -103,8 +90,8 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    removeFrom(m_bytes, row, count);
-    removeFrom(m_texts, row, count);
+    m_bytes.remove(row, count);
+    m_texts.remove(row, count);
     endRemoveRows();
     return true;
 }
@@ -114,14 +101,8 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     beginResetModel();
     m_shown.reset();
     m_files = {};
-    m_bytes.clear();
-    m_texts.clear();
-    m_bytes.reserve(qsizetype(rows.size()));
-    m_texts.reserve(qsizetype(rows.size()));
-    for (const TRow &row : rows) {
-        m_bytes.append(row.bytes);
-        m_texts.append(row.text);
-    }
+    m_bytes = packed<TPackedBytes>(rows, bytesOf);
+    m_texts = packed<TPackedTexts>(rows, textOf);
     endResetModel();
 }
 
@@ -142,15 +123,9 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
     if (rows.empty())
         return;
     Q_ASSERT(first >= 0 && first <= rowCount());
-    const auto count = qsizetype(rows.size());
-    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
-    // Room made once, then filled: one move of the rows below.
-    m_bytes.insert(first, count, QByteArray());
-    m_texts.insert(first, count, QString());
-    for (qsizetype i = 0; i < count; ++i) {
-        m_bytes[first + i] = rows[size_t(i)].bytes;
-        m_texts[first + i] = rows[size_t(i)].text;
-    }
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_bytes.insert(first, packed<TPackedBytes>(rows, bytesOf));
+    m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
     endInsertRows();
 }
 
@@ -161,8 +136,8 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
-    m_bytes = rearranged(std::move(m_bytes), from);
-    m_texts = rearranged(std::move(m_texts), from);
+    m_bytes = m_bytes.picked(from);
+    m_texts = m_texts.picked(from);
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

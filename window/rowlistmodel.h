@@ -1,11 +1,10 @@
 #pragma once
 
 #include "levelfiles/levelfiles.h"
+#include "storage/packedbytes.h"
 #include "window/listrows.h"
 
 #include <QAbstractListModel>
-#include <QByteArrayList>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -13,9 +12,10 @@
 namespace vantorel {
 
 // The rows of a list box: each row's exact bytes and the text shown for
-// them, in two lists side by side. A row costs its bytes and its text and
-// nothing else, and every change of many rows is one pass over the lists,
-// told to the views as one change.
+// them, in two packed lists side by side. A row costs its bytes, its text
+// and two offsets, and every change of many rows is one pass over the
+// lists, copying whole runs of rows, told to the views as one change.
+// Whoever keeps the rows (the history) shares them without a cost a row.
 //
 // The file browser's rows are instead read from the folder's scan: the
 // model holds the scan's lists of names and titles (shared, not copied)
@@ -39,7 +39,7 @@ public:
     QByteArray bytes(int row) const;
     QString text(int row) const;
     // Every row's bytes; for rows of our own, shared with the model.
-    QByteArrayList allBytes() const;
+    TPackedBytes allBytes() const;
 
     void setRows(const std::vector<TRow> &rows);
     // Shows level files shown[0], shown[1], ... of `files` as browser
@@ -62,8 +62,8 @@ signals:
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
 
-    QByteArrayList m_bytes;
-    QStringList m_texts;
+    TPackedBytes m_bytes;
+    TPackedTexts m_texts;
     // Set while the rows are the scan's level files.
     TLevelFiles m_files;
     bool m_titleFirst = false;

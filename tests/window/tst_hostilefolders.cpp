@@ -250,7 +250,7 @@ void TestHostileFolders::hostileFolder_data()
         QVERIFY(huge.resize(5LL * 1024 * 1024 * 1024));
         testfiles::write(dir + QStringLiteral("/LevelList.ini"), "[A]\r\n001=huge.qlv\r\n");
     }) << Action([](TFVantorel &window, const QString &dir) {
-        QCOMPARE(window.LBLevelList->rows()->allBytes(), QByteArrayList{"huge.qlv <Huge>"});
+        QCOMPARE(window.LBLevelList->rows()->allBytes().toList(), QByteArrayList{"huge.qlv <Huge>"});
         switchGameModes(window, dir);
     }) << 1 << 1 << 1 << QString();
     QTest::newRow("symbolic-link loop") << Prepare([](const QString &dir) {
@@ -369,7 +369,7 @@ void TestHostileFolders::namesThatAreNotUtf8()
     }
     {
         TOpenWindow open(dir);
-        QCOMPARE(open.window.LBLevelList->rows()->allBytes(),
+        QCOMPARE(open.window.LBLevelList->rows()->allBytes().toList(),
                  QByteArrayList({latin1 + " <Caf\xE9>", broken + " <Broken>"}));
         QVERIFY(open.window.close());
     }

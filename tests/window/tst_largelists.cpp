@@ -295,6 +295,15 @@ void TestLargeLists::rowsKeepBytesAndTextTogether()
              expected.erase(expected.begin() + 1, expected.begin() + 3);
              QVERIFY(model.removeRows(1, 2));
          }},
+        {"insertRows: at the top", [&] {
+             const std::vector<TRow> added = numbered(300, 2);
+             expected.insert(expected.begin(), added.begin(), added.end());
+             model.insertRows(0, added);
+         }},
+        {"removeRows: the last rows", [&] {
+             expected.erase(expected.end() - 3, expected.end());
+             QVERIFY(model.removeRows(model.rowCount() - 3, 3));
+         }},
         {"rearrange: reversed", [&] {
              std::vector<int> from(expected.size());
              for (size_t i = 0; i < from.size(); ++i)
@@ -309,28 +318,29 @@ void TestLargeLists::rowsKeepBytesAndTextTogether()
          }},
         {"clear", [&] { expected.clear(); model.clear(); }},
     };
-    // Every other change (insertRows, removeRows, a rearrange) runs while
-    // the history holds the rows it saw, which it must leave as they were.
-    bool shared = true;
-    for (const auto &[name, change] : changes) {
-        shared = !shared;
-        const QByteArrayList seen = shared ? model.allBytes() : QByteArrayList();
-        QByteArrayList seenExpected;
-        for (const TRow &row : expected)
-            seenExpected.append(row.bytes);
-        change();
-        if (shared)
-            QVERIFY2(seen == seenExpected, name);
-        QCOMPARE(model.rowCount(), int(expected.size()));
-        for (int i = 0; i < model.rowCount(); ++i) {
-            QVERIFY2(model.bytes(i) == expected[size_t(i)].bytes, name);
-            QVERIFY2(model.index(i).data().toString() == expected[size_t(i)].text, name);
-            QVERIFY2(model.index(i).data(RowBytesRole).toByteArray() == expected[size_t(i)].bytes, name);
+    // The changes run once on rows no one else holds, changed in place, and
+    // once while the history holds the rows it saw, which it must leave as
+    // they were.
+    for (const bool shared : {false, true}) {
+        for (const auto &[name, change] : changes) {
+            const TPackedBytes seen = shared ? model.allBytes() : TPackedBytes();
+            QByteArrayList seenExpected;
+            for (const TRow &row : expected)
+                seenExpected.append(row.bytes);
+            change();
+            if (shared)
+                QVERIFY2(seen.toList() == seenExpected, name);
+            QCOMPARE(model.rowCount(), int(expected.size()));
+            for (int i = 0; i < model.rowCount(); ++i) {
+                QVERIFY2(model.bytes(i) == expected[size_t(i)].bytes, name);
+                QVERIFY2(model.index(i).data().toString() == expected[size_t(i)].text, name);
+                QVERIFY2(model.index(i).data(RowBytesRole).toByteArray() == expected[size_t(i)].bytes, name);
+            }
+            QCOMPARE(model.allBytes().size(), qsizetype(expected.size()));
+            // Row 7 of the first rows ("row 7") is followed until it is removed.
+            if (held.isValid())
+                QVERIFY2(held.data().toString() == QStringLiteral("row 7"), name);
         }
-        QCOMPARE(model.allBytes().size(), qsizetype(expected.size()));
-        // Row 7 of the first rows ("row 7") is followed until it is removed.
-        if (held.isValid())
-            QVERIFY2(held.data().toString() == QStringLiteral("row 7"), name);
     }
 }
 

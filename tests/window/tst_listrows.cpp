@@ -91,8 +91,8 @@ void TestListRows::browserRows()
     QFETCH(QByteArrayList, rows);
 
     TLevelFiles files;
-    files.names = {"y.qlv", "fort.qlv", "b.qlv", "castle1.qlv", "x.qlv", "mycastle.qlv", "B.qlv"};
-    files.titles = {"", "Castle", "", "Castle", "Space", "Fort", ""};
+    files.names = TPackedBytes{"y.qlv", "fort.qlv", "b.qlv", "castle1.qlv", "x.qlv", "mycastle.qlv", "B.qlv"};
+    files.titles = TPackedBytes{"", "Castle", "", "Castle", "Space", "Fort", ""};
     if (titleFirst) { // the name-only rows would otherwise all match
         files.names.removeAt(6);
         files.titles.removeAt(6);
@@ -101,7 +101,7 @@ void TestListRows::browserRows()
     }
     TRowListModel model;
     model.setLevelFiles(files, titleFirst, browserOrder(files, titleFirst, filter));
-    QCOMPARE(model.allBytes(), rows);
+    QCOMPARE(model.allBytes().toList(), rows);
     for (int row = 0; row < model.rowCount(); ++row) {
         QCOMPARE(model.index(row).data(RowBytesRole).toByteArray(), rows.at(row));
         QCOMPARE(model.index(row).data().toString(), QString::fromLatin1(rows.at(row)));
@@ -115,7 +115,7 @@ void TestListRows::rowsKeepTheirBytes()
     list.setRows({levelEntryRow(odd), levelEntryRow("a.qlv <\xC3\xA9>")});
     QCOMPARE(list.index(0).data().toString(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
     QCOMPARE(list.index(1).data().toString(), QStringLiteral("a.qlv <\u00E9>"));
-    QCOMPARE(list.allBytes(), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
+    QCOMPARE(list.allBytes().toList(), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
 }
 
 void TestListRows::settingsFilePath_data()
