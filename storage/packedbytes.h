@@ -28,7 +28,7 @@ public:
     using View = std::conditional_t<std::is_same_v<String, QString>, QStringView, QByteArrayView>;
 
     TPackedStrings() = default;
-    explicit TPackedStrings(std::initializer_list<View> items)
+    TPackedStrings(std::initializer_list<View> items)
     {
         for (const View item : items)
             append(item);
@@ -110,6 +110,7 @@ public:
         for (qsizetype i = first; i < m_ends.size(); ++i)
             m_ends[i] -= length;
     }
+
     void removeAt(qsizetype i) { remove(i, 1); }
 
     // `items` put before string `at`; in place unless the buffer is shared.

@@ -91,8 +91,8 @@ void TestListRows::browserRows()
     QFETCH(QByteArrayList, rows);
 
     TLevelFiles files;
-    files.names = TPackedBytes{"y.qlv", "fort.qlv", "b.qlv", "castle1.qlv", "x.qlv", "mycastle.qlv", "B.qlv"};
-    files.titles = TPackedBytes{"", "Castle", "", "Castle", "Space", "Fort", ""};
+    files.names = {"y.qlv", "fort.qlv", "b.qlv", "castle1.qlv", "x.qlv", "mycastle.qlv", "B.qlv"};
+    files.titles = {"", "Castle", "", "Castle", "Space", "Fort", ""};
     if (titleFirst) { // the name-only rows would otherwise all match
         files.names.removeAt(6);
         files.titles.removeAt(6);
