@@ -111,14 +111,10 @@ void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayLi
     saveRows(doc, mode, rows);
 }
 
-template<typename Rows>
-    requires std::same_as<Rows, TPackedBytes>
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
 {
     saveRows(doc, mode, rows);
 }
-
-template void SaveLevelList<TPackedBytes>(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
 
 QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
 {

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
-#include <concepts>
-
 namespace vantorel {
 
 class TIniDocument;
@@ -39,11 +37,7 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
 // Rewrites `mode` as a fresh section at the end with one numbered entry
 // per row (none removes it), then writes the file.
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
-// The same for packed rows. A template only so that a braced list of rows
-// still means the list above.
-template<typename Rows>
-    requires std::same_as<Rows, TPackedBytes>
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const Rows &rows);
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
 
 // The level entry for a file browser row: the file name it holds and the
 // title read from that file in `dir`. Throws TFileError when the file

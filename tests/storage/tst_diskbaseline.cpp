@@ -103,7 +103,7 @@ void TestDiskBaseline::writeTakesInOutsideChange()
     putOnDisk(outside);
     QCOMPARE(baseline.outsideChange(file()), TFileSnapshot::Of(outside));
 
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", {"b.qlv <B>"}); });
+    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
     const QByteArray expected = "[Race]\r\n001=c.qlv\r\n\r\n[Assault]\r\n001=e.qlv\r\n\r\n[CTF]\r\n001=b.qlv\r\n";
     QVERIFY(result.tookIn);
     QCOMPARE(result.before, TFileSnapshot::Of(outside));
@@ -121,7 +121,7 @@ void TestDiskBaseline::unchangedFileIsWrittenExactly()
     putOnDisk(original);
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", {"a.qlv <A>"}); });
+    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"a.qlv <A>"}); });
     QVERIFY(!result.tookIn);
     QCOMPARE(result.before, TFileSnapshot::Of(original));
     QCOMPARE(onDisk(), QByteArray("; by hand\r\n[CTF]\r\n001=a.qlv\r\n"));
@@ -176,7 +176,7 @@ void TestDiskBaseline::fileGoneIsWrittenWhole()
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
     QFile::remove(QFile::decodeName(file()));
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", {"b.qlv <B>"}); });
+    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
     QCOMPARE(result.before, TFileSnapshot());
     QCOMPARE(onDisk(), QByteArray("[Race]\r\n001=c.qlv\r\n\r\n[CTF]\r\n001=b.qlv\r\n"));
 }

@@ -250,7 +250,7 @@ void TestLevelList::saveFailureKeepsFileAndDocument()
     QFile::remove(path("LevelList.ini"));
     QDir(m_dir.path()).mkpath("LevelList.ini");
     try {
-        SaveLevelList(*doc, "M", {"b.qlv <Beta>"});
+        SaveLevelList(*doc, "M", QByteArrayList{"b.qlv <Beta>"});
         QFAIL("no exception");
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + LevelListPath(dir()) + '"');
