@@ -1,7 +1,7 @@
 #include "commandline.h"
 #include "storage/filesystem.h"
-#include "window/heaptuning.h"
-#include "window/main.h"
+#include "app/heaptuning.h"
+#include "window/form/mainwindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
     QApplication::setWindowIcon(programIcon());
 
-    vantorel::TFVantorel window;
+    vantorel::MainWindow window;
     window.show();
     if (!commandLine.directory().isNull())
         window.openDirectory(commandLine.directory());

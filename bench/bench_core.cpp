@@ -9,9 +9,9 @@
 #include "floors.h"
 #include "summaryreporter.h"
 
-#include "levelfiles/levelfiles.h"
+#include "levels/levelfiles.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 
 #include <benchmark/benchmark.h>
 

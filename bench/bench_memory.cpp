@@ -9,10 +9,10 @@
 #include "benchdata.h"
 #include "benchmain.h"
 
-#include "levelfiles/levelfiles.h"
-#include "storage/levellist.h"
-#include "window/heaptuning.h"
-#include "window/main.h"
+#include "levels/levelfiles.h"
+#include "levels/levellist.h"
+#include "app/heaptuning.h"
+#include "window/form/mainwindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +104,7 @@ int measureBareWindow(int argc, char **argv)
 int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QString &settings)
 {
     QApplication app(argc, argv);
-    TFVantorel window;
+    MainWindow window;
     window.setSettingsPath(settings);
     window.show();
     QApplication::processEvents();

@@ -8,13 +8,13 @@
 #include "benchedits.h"
 #include "benchmain.h"
 
-#include "levelfiles/levelfiles.h"
+#include "levels/levelfiles.h"
 #include "storage/diskbaseline.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
-#include "window/edithistory.h"
-#include "window/heaptuning.h"
-#include "window/main.h"
+#include "levels/levellist.h"
+#include "window/form/edithistory.h"
+#include "app/heaptuning.h"
+#include "window/form/mainwindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +56,7 @@ void filterKeystroke(benchmark::State &state, int files)
         // A first start in the folder: no directory remembered.
         const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
         QFile::remove(settings);
-        TFVantorel window;
+        MainWindow window;
         window.setSettingsPath(settings);
         window.show();
         QApplication::processEvents();
@@ -145,7 +145,7 @@ private:
 };
 
 // The window started in `dir`, showing the first game mode.
-void startWindow(TFVantorel &window, const QByteArray &dir)
+void startWindow(MainWindow &window, const QByteArray &dir)
 {
     showWindowIn(window, dir, *data);
     if (window.LBLevelList->count() != TBenchData::EntriesPerMode)
@@ -158,7 +158,7 @@ void undoOneChange(benchmark::State &state)
 {
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
-        TFVantorel window;
+        MainWindow window;
         startWindow(window, levelList.dir());
         window.LBLevelList->setFocus();
         window.LBLevelList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
@@ -229,7 +229,7 @@ void reloadAfterOutsideChange(benchmark::State &state)
 {
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
-        TFVantorel window;
+        MainWindow window;
         startWindow(window, levelList.dir());
         const QByteArray plain = data->levelListBytes();
         const QByteArray extended = plain + "\r\n[Extra]\r\n001=" + TBenchData::levelFileName(1) + "\r\n";

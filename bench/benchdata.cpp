@@ -1,7 +1,7 @@
 #include "benchdata.h"
 
-#include "levelfiles/levelfiles.h"
-#include "storage/levellist.h"
+#include "levels/levelfiles.h"
+#include "levels/levellist.h"
 
 #include <QDir>
 #include <QFile>

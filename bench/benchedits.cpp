@@ -10,12 +10,12 @@
 #include "benchdata.h"
 #include "benchmain.h"
 
-#include "levelfiles/levelfiles.h"
+#include "levels/levelfiles.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
-#include "window/listrows.h"
-#include "window/main.h"
-#include "window/rowlistmodel.h"
+#include "levels/levellist.h"
+#include "levels/listrows.h"
+#include "window/form/mainwindow.h"
+#include "window/rows/rowlistmodel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,7 @@ class TEditWindow
 public:
     explicit TEditWindow(const QByteArray &dir) { showWindowIn(window, dir, *data); }
 
-    TFVantorel window;
+    MainWindow window;
 };
 
 void pressKey(QWidget *widget, Qt::Key key)
@@ -407,7 +407,7 @@ void addFigure(TSummaryReporter &summary, const std::string &name,
 
 } // namespace
 
-void showWindowIn(TFVantorel &window, const QByteArray &dir, const TBenchData &data)
+void showWindowIn(MainWindow &window, const QByteArray &dir, const TBenchData &data)
 {
     QDir::setCurrent(QFile::decodeName(dir));
     const QString settings = QFile::decodeName(data.root()) + QStringLiteral("/vantorel.ini");

@@ -5,7 +5,7 @@ class TBenchData;
 class TSummaryReporter;
 
 namespace vantorel {
-class TFVantorel;
+class MainWindow;
 }
 
 // Edits of the level list in the editor window, each beside the core work
@@ -15,4 +15,4 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &data);
 // Shows `window` as the program starts it in the game folder `dir`, with
 // settings of its own under the benchmark's data: the folder's level files
 // in the browser and the first game mode's level list.
-void showWindowIn(vantorel::TFVantorel &window, const QByteArray &dir, const TBenchData &data);
+void showWindowIn(vantorel::MainWindow &window, const QByteArray &dir, const TBenchData &data);

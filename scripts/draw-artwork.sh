@@ -7,4 +7,4 @@ build="${VANTOREL_BUILD_DIR:-$root/build}"
 
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target vantorel_artwork
-"$build/app/vantorel_artwork" "$root/app"
+"$build/app/vantorel_artwork" "$root"

@@ -10,4 +10,4 @@ mkdir -p "$root/docs"
 "$root/scripts/make-demo.sh" "$root/demo" >/dev/null
 cd "$root/demo"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$build/tests/window/vantorel_screenshot" "$root/docs/screenshot.png"
+    "$build/tests/window/form/vantorel_screenshot" "$root/docs/screenshot.png"

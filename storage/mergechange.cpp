@@ -1,7 +1,6 @@
 #include "storage/mergechange.h"
 
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
 
 #include <QHash>
 #include <QSet>
@@ -111,23 +110,6 @@ QByteArrayList MergeChange(const QByteArray &from, const QByteArray &to, const Q
     for (const Block *block : result)
         lines += block->lines;
     return lines;
-}
-
-bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
-{
-    // The entries LoadLevelList looks up: "001" up to the number of entries.
-    QByteArrayList namesA;
-    QByteArrayList namesB;
-    a.EntryNames(mode, namesA);
-    b.EntryNames(mode, namesB);
-    if (namesA.size() != namesB.size())
-        return false;
-    for (int i = 1; i <= namesA.size(); ++i) {
-        const QByteArray key = LevelKey(i);
-        if (a.ValueOf(mode, key, "not_found") != b.ValueOf(mode, key, "not_found"))
-            return false;
-    }
-    return true;
 }
 
 } // namespace vantorel

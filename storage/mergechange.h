@@ -18,10 +18,4 @@ namespace vantorel {
 // lines of the result, for TIniDocument::SetLines.
 QByteArrayList MergeChange(const QByteArray &from, const QByteArray &to, const QByteArray &current);
 
-class TIniDocument;
-
-// Whether the level list of `mode` names the same files in both documents,
-// so that a window showing it need not read it again.
-bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode);
-
 } // namespace vantorel

@@ -108,12 +108,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <app directory>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <source directory>\n", argv[0]);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    bool ok = save(header(), out.filePath(QStringLiteral("images/header.png")));
+    bool ok = save(header(), out.filePath(QStringLiteral("window/form/images/header.png")));
     for (int size : {16, 32, 48, 64, 128, 256})
-        ok = save(icon(size), out.filePath(QStringLiteral("icons/vantorel-%1.png").arg(size))) && ok;
+        ok = save(icon(size), out.filePath(QStringLiteral("app/icons/vantorel-%1.png").arg(size))) && ok;
     return ok ? 0 : 1;
 }

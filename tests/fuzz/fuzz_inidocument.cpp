@@ -3,7 +3,7 @@
 
 #include "storage/fileerror.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 
 #include "fuzzfile.h"
 

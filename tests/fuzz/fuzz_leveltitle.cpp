@@ -1,7 +1,7 @@
 // Any bytes as a level file: the title is the NUL-trimmed 32 bytes at
 // offset 188 of a file longer than 300 bytes, and nothing else.
 
-#include "levelfiles/levelfiles.h"
+#include "levels/levelfiles.h"
 
 #include "fuzzfile.h"
 

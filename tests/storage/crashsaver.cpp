@@ -3,7 +3,7 @@
 
 #include "crashversion.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 
 #include <cstdio>
 

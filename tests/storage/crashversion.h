@@ -2,7 +2,7 @@
 
 // The versions of "LevelList.ini" that the crash-safety test's child writes.
 
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 
 #include <QByteArrayList>
 

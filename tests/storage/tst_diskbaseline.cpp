@@ -4,7 +4,7 @@
 #include "storage/diskbaseline.h"
 #include "storage/fileerror.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 #include "storage/mergechange.h"
 #include "testfiles.h"
 

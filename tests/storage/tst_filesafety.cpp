@@ -1,8 +1,8 @@
-#include "levelfiles/levelfiles.h"
+#include "levels/levelfiles.h"
 #include "storage/fileerror.h"
 #include "storage/filereplace.h"
 #include "storage/inidocument.h"
-#include "storage/levellist.h"
+#include "levels/levellist.h"
 #include "testfiles.h"
 
 #include <QDir>

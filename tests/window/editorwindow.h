@@ -6,8 +6,8 @@
 
 #include "gamefolder.h"
 
-#include "window/draglistbox.h"
-#include "window/main.h"
+#include "window/rows/draglistbox.h"
+#include "window/form/mainwindow.h"
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -30,13 +30,13 @@ public:
     ~TEditorWindow() { QDir::setCurrent(m_previousDir); }
 
     // Starts another window on the same folder.
-    bool start(vantorel::TFVantorel &other, const TSettingsFile &settings) const
+    bool start(vantorel::MainWindow &other, const TSettingsFile &settings) const
     {
         return startIn(other, folder.path(), settings);
     }
 
     TGameFolder folder;
-    vantorel::TFVantorel window;
+    vantorel::MainWindow window;
 
 private:
     QString m_previousDir;
@@ -46,7 +46,7 @@ private:
 // What `w` shows of the level list file: whether the game-mode box is on,
 // its items (the selected one marked '*'), the rows (selected ones marked
 // '*', the current one '>') and the list's scroll position.
-inline QString shown(const vantorel::TFVantorel &w)
+inline QString shown(const vantorel::MainWindow &w)
 {
     QStringList items;
     for (int i = 0; i < w.CBSection->count(); ++i)
@@ -69,7 +69,7 @@ inline void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifier
 
 // The window's keys reach it while it is the active window, as it is again
 // once a dialog over it has closed.
-inline void activate(vantorel::TFVantorel &w)
+inline void activate(vantorel::MainWindow &w)
 {
     if (!w.isActiveWindow()) {
         w.activateWindow();
@@ -78,12 +78,12 @@ inline void activate(vantorel::TFVantorel &w)
 }
 
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y as typed in the level list.
-inline void undo(vantorel::TFVantorel &w)
+inline void undo(vantorel::MainWindow &w)
 {
     activate(w);
     QTest::keyClick(w.LBLevelList, Qt::Key_Z, Qt::ControlModifier);
 }
-inline void redo(vantorel::TFVantorel &w, bool withY = false)
+inline void redo(vantorel::MainWindow &w, bool withY = false)
 {
     activate(w);
     if (withY)

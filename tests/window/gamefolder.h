@@ -4,7 +4,7 @@
 
 #include "testfiles.h"
 
-#include "window/main.h"
+#include "window/form/mainwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,7 @@ private:
 };
 
 // Starts `window` as the program does, with the process in `dir`.
-inline bool startIn(vantorel::TFVantorel &window, const QString &dir, const TSettingsFile &settings)
+inline bool startIn(vantorel::MainWindow &window, const QString &dir, const TSettingsFile &settings)
 {
     QDir::setCurrent(dir);
     window.setSettingsPath(settings.path());

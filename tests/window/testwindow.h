@@ -3,13 +3,13 @@
 // The main window with every handler noted, one of which can be made to fail.
 
 #include "storage/fileerror.h"
-#include "window/main.h"
+#include "window/form/mainwindow.h"
 
 #include <QStringList>
 
 #include <functional>
 
-class TTestWindow : public vantorel::TFVantorel
+class TTestWindow : public vantorel::MainWindow
 {
 public:
     QStringList calls;  // the handlers run, in order
@@ -25,12 +25,12 @@ protected:
     void FormResize() override
     {
         ran("FormResize");
-        TFVantorel::FormResize();
+        MainWindow::FormResize();
     }
     void LTarvoClick() override
     {
         ran("LTarvoClick");
-        TFVantorel::LTarvoClick();
+        MainWindow::LTarvoClick();
     }
     void DEFerroxDirEditingDone() override { ran("DEFerroxDirEditingDone"); }
     void DEFerroxDirAcceptDirectory(const QString &value) override
@@ -56,7 +56,7 @@ protected:
     void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
     {
         ran("LBLevelListDragOver");
-        TFVantorel::LBLevelListDragOver(source, pos, accept);
+        MainWindow::LBLevelListDragOver(source, pos, accept);
     }
     void LBLevelListDragDrop(QObject *, const QPoint &) override { ran("LBLevelListDragDrop"); }
     void LBLevelListEndDrag(QObject *) override { ran("LBLevelListEndDrag"); }

@@ -2,8 +2,8 @@
 
 // What the window tests do as a user and read back as a user sees it.
 
-#include "window/draglistbox.h"
-#include "window/main.h"
+#include "window/rows/draglistbox.h"
+#include "window/form/mainwindow.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -11,7 +11,7 @@
 
 // The game-mode and level-list controls in one line: enabled or not, the
 // items (the selected one marked with '*') and the rows.
-inline QString controls(const vantorel::TFVantorel &w)
+inline QString controls(const vantorel::MainWindow &w)
 {
     const auto on = [](const QWidget *widget) { return widget->isEnabled() ? "on" : "off"; };
     QStringList items;
@@ -34,7 +34,7 @@ inline QString errorText(const QString &message)
 
 // Replaces the directory edit's text as the user types it; `done` ends the
 // editing (Enter, or Tab to the next control).
-inline void typeDirectory(vantorel::TFVantorel &w, const QString &dir, Qt::Key done = Qt::Key_Return)
+inline void typeDirectory(vantorel::MainWindow &w, const QString &dir, Qt::Key done = Qt::Key_Return)
 {
     QLineEdit *edit = w.DEFerroxDir->lineEdit();
     edit->setFocus();

@@ -1,0 +1,85 @@
+#include "levels/levelfiles.h"
+
+#include "storage/filesystem.h"
+
+namespace vantorel {
+
+namespace {
+
+// One read answers both questions: the title bytes, and whether the file is
+// longer than 300 bytes (it is when the read reaches byte 300).
+constexpr qint64 HeaderReadLength = LevelTitleMinFileSize - LevelTitleOffset;
+
+} // namespace
+
+QByteArray ReadLevelTitle(const QByteArray &path)
+{
+    QByteArray header = fs::readAt(path, LevelTitleOffset, HeaderReadLength);
+    if (header.size() < HeaderReadLength)
+        return {};
+    qsizetype length = LevelTitleLength;
+    while (length > 0 && header.at(length - 1) == '\0')
+        --length;
+    // A copy of the title's bytes alone: the browser holds a title for each
+    // of thousands of files, and a truncated read buffer would keep its
+    // capacity behind each one.
+    return QByteArray(header.constData(), length);
+}
+
+bool IsLevelFileName(const QByteArray &name)
+{
+    return name.size() >= 4
+        && qstrnicmp(name.constData() + name.size() - 4, ".qlv", 4) == 0;
+}
+
+bool IsStorableFileName(QByteArrayView name)
+{
+    if (name.isEmpty() || uchar(name.front()) <= ' ' || uchar(name.back()) <= ' ')
+        return false;
+    for (const char c : name) {
+        if (c == '\r' || c == '\n' || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+QByteArray scannedDirectory(const QByteArray &dir)
+{
+    return dir.isEmpty() ? fs::currentDirectory() : dir;
+}
+
+QByteArrayList levelFileNames(const QByteArray &dir)
+{
+    if (!fs::directoryExists(dir))
+        return {};
+    return fs::listFiles(dir, [](const QByteArray &name) {
+        return IsLevelFileName(name) && IsStorableFileName(name);
+    });
+}
+
+} // namespace
+
+TLevelFiles ScanLevelFiles(const QByteArray &dir)
+{
+    const QByteArray base = scannedDirectory(dir);
+    const QByteArray prefix = fs::includeTrailingSeparator(base);
+    TLevelFiles files;
+    for (const QByteArray &name : levelFileNames(base)) {
+        files.names.append(name);
+        files.titles.append(ReadLevelTitle(prefix + name));
+    }
+    files.names.squeeze();
+    files.titles.squeeze();
+    return files;
+}
+
+QByteArrayList ListLevelFiles(const QByteArray &dir, int mode)
+{
+    if (mode == 1)
+        return ScanLevelFiles(dir).titles.toList();
+    return levelFileNames(scannedDirectory(dir));
+}
+
+} // namespace vantorel

@@ -1,0 +1,166 @@
+#include "levels/levellist.h"
+
+#include "levels/levelfiles.h"
+#include "storage/filesystem.h"
+#include "storage/inidocument.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vantorel {
+
+namespace {
+
+// Writes "001" ... "999", "1000", ... at `out`: at most LevelKeyMaxLength
+// bytes. Returns their number.
+constexpr qsizetype LevelKeyMaxLength = 16;
+qsizetype writeLevelKey(char *out, int number)
+{
+    char digits[LevelKeyMaxLength];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    Q_ASSERT(error == std::errc());
+    const qsizetype length = end - digits;
+    const qsizetype padding = std::max<qsizetype>(0, 3 - length);
+    std::fill_n(out, padding, '0');
+    std::copy(digits, end, out + padding);
+    return padding + length;
+}
+
+// The length of the file name at the start of a level entry ("name <title>"):
+// it ends two characters before the first '<'.
+qsizetype levelFileNameLength(QByteArrayView entry)
+{
+    const qsizetype lt = entry.indexOf('<');
+    return lt >= 1 ? lt - 1 : entry.size();
+}
+
+} // namespace
+
+QByteArray LevelKey(int number)
+{
+    char key[LevelKeyMaxLength];
+    return QByteArray(key, writeLevelKey(key, number));
+}
+
+QByteArray LevelListPath(const QByteArray &dir)
+{
+    return fs::excludeTrailingSeparator(dir) + fs::Separator + "LevelList.ini";
+}
+
+QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
+{
+    if (entry.isEmpty())
+        return {};
+    if (!titleFirst)
+        return entry.left(levelFileNameLength(entry));
+    // "title <name>": the name follows the last '<'; '>' are dropped.
+    const qsizetype lt = entry.lastIndexOf('<');
+    QByteArray name = entry.mid(lt + 1);
+    name.replace(">", "");
+    return name;
+}
+
+bool CanHoldLevelList(const QByteArray &mode)
+{
+    return TIniDocument::IsMatchableName(mode);
+}
+
+void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                   QByteArrayList &rows)
+{
+    QByteArrayList names;
+    doc.EntryNames(mode, names);
+    const QByteArray prefix = fs::includeTrailingSeparator(dir);
+    for (int i = 1; i <= names.size(); ++i) {
+        const QByteArray name = doc.ValueOf(mode, LevelKey(i), "not_found");
+        // Any value naming a regular file from the game directory is a
+        // level, "sub/x.qlv" and "back\slash.qlv" included: reading its
+        // title reads nothing the user could not read anyway. Anything else
+        // (a folder, a FIFO, a device, a name with a NUL byte) is missing.
+        const QByteArray path = prefix + name;
+        if (fs::fileExists(path))
+            rows.append(name + " <" + ReadLevelTitle(path) + '>');
+    }
+}
+
+namespace {
+
+template<typename Rows>
+void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
+{
+    doc.RemoveSection(mode);
+    // The keys differ from one another, so SetValues may make the section in
+    // one go. Each key has a slot in one buffer, made before any view of it.
+    QByteArray keys(rows.size() * LevelKeyMaxLength, Qt::Uninitialized);
+    QList<TIniDocument::NamedValue> values;
+    values.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        char *key = keys.data() + i * LevelKeyMaxLength;
+        const QByteArrayView row = rows.at(i);
+        values.append({QByteArrayView(key, writeLevelKey(key, i + 1)),
+                       row.first(levelFileNameLength(row))});
+    }
+    doc.SetValues(mode, values);
+    doc.Flush();
+}
+
+} // namespace
+
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
+{
+    saveRows(doc, mode, rows);
+}
+
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
+{
+    saveRows(doc, mode, rows);
+}
+
+QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
+{
+    const QByteArray name = ExtractLevelFileName(browserEntry, titleFirst);
+    return name + " <" + ReadLevelTitle(fs::includeTrailingSeparator(dir) + name) + '>';
+}
+
+TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name)
+{
+    if (name.isEmpty())
+        return TGameModeName::Empty;
+    if (name.startsWith(';'))
+        return TGameModeName::CommentLike;
+    if (name.contains('\r') || name.contains('\n'))
+        return TGameModeName::LineBreak;
+    for (const QByteArray &mode : existing) {
+        if (mode.compare(name, Qt::CaseInsensitive) == 0) // folds ASCII letters only
+            return TGameModeName::Exists;
+    }
+    return TGameModeName::Valid;
+}
+
+void CreateGameMode(TIniDocument &doc, const QByteArray &name)
+{
+    QByteArrayList lines;
+    doc.GetLines(lines);
+    lines.append('[' + name + ']');
+    doc.SetLines(lines);
+    doc.Flush();
+}
+
+bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
+{
+    // The entries LoadLevelList looks up: "001" up to the number of entries.
+    QByteArrayList namesA;
+    QByteArrayList namesB;
+    a.EntryNames(mode, namesA);
+    b.EntryNames(mode, namesB);
+    if (namesA.size() != namesB.size())
+        return false;
+    for (int i = 1; i <= namesA.size(); ++i) {
+        const QByteArray key = LevelKey(i);
+        if (a.ValueOf(mode, key, "not_found") != b.ValueOf(mode, key, "not_found"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vantorel

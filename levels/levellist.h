@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storage/packedbytes.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+namespace vantorel {
+
+class TIniDocument;
+
+// A game mode is a section of "LevelList.ini"; its level list is the
+// entries "001", "002", ... whose values name level files of the game
+// directory. A level entry, one row of a level list, reads
+// "file name <title>"; a browser entry may also read "title <file name>".
+
+// "001" ... "999", "1000", ...: never cut.
+QByteArray LevelKey(int number);
+
+// The path of "LevelList.ini" in the game directory `dir`.
+QByteArray LevelListPath(const QByteArray &dir);
+
+// The file name held in a level or browser entry. `titleFirst` is true only
+// for browser entries that begin with the title.
+QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst);
+
+// Whether the file can address a level list of the game mode `mode`: a
+// section named "" (or like a comment) is never found by name.
+bool CanHoldLevelList(const QByteArray &mode);
+
+// Appends the level entries of `mode` to `rows`, one by one, skipping
+// levels whose value names no regular file from `dir`. Throws TFileError when a level file cannot be read; `rows` then
+// holds the entries made before it.
+void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                   QByteArrayList &rows);
+
+// Rewrites `mode` as a fresh section at the end with one numbered entry
+// per row (none removes it), then writes the file.
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
+void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
+
+// The level entry for a file browser row: the file name it holds and the
+// title read from that file in `dir`. Throws TFileError when the file
+// cannot be read.
+QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst);
+
+// Why a name cannot become a new game mode beside `existing` ones.
+enum class TGameModeName {
+    Valid,
+    Empty,
+    Exists,      // also when it differs from one only in ASCII case: the file cannot tell them apart
+    CommentLike, // begins with ';', which the file reads as a comment
+    LineBreak,   // a CR or LF would split the section header
+};
+TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name);
+
+// Appends an empty section `name` and writes the file.
+void CreateGameMode(TIniDocument &doc, const QByteArray &name);
+
+// Whether the level list of `mode` names the same files in both documents,
+// so that a window showing it need not read it again.
+bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode);
+
+} // namespace vantorel

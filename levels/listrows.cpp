@@ -1,0 +1,140 @@
+#include "levels/listrows.h"
+
+#include "levels/levelfiles.h"
+#include "levels/levellist.h"
+#include "levels/bytetext.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace vantorel {
+
+namespace {
+
+char16_t foldAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// The order of `count` rows sorted by their folded texts (keyOf(i), a
+// QStringView); rows equal but for case are ordered by `bytesLess`, so the
+// order is always the same.
+template <typename KeyOf, typename BytesLess>
+std::vector<size_t> sortedOrder(size_t count, KeyOf keyOf, BytesLess bytesLess)
+{
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byKey = keyOf(a).compare(keyOf(b), Qt::CaseSensitive);
+        return byKey != 0 ? byKey < 0 : bytesLess(a, b);
+    });
+    return order;
+}
+
+} // namespace
+
+bool MatchesFilter(QStringView candidate, QStringView filter)
+{
+    if (candidate.isEmpty() || filter.isEmpty())
+        return true;
+    const qsizetype last = candidate.size() - filter.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (equalFolded(candidate.constData() + i, filter.constData(), filter.size()))
+            return true;
+    }
+    return false;
+}
+
+QByteArray browserRowBytes(const TLevelFiles &files, bool titleFirst, int file)
+{
+    const QByteArrayView first = titleFirst ? files.titles.at(file) : files.names.at(file);
+    const QByteArrayView second = titleFirst ? files.names.at(file) : files.titles.at(file);
+    QByteArray bytes;
+    bytes.reserve(first.size() + second.size() + 3);
+    bytes.append(first).append(" <").append(second).append('>');
+    return bytes;
+}
+
+QString browserRowText(const TLevelFiles &files, bool titleFirst, int file)
+{
+    return titleFirst ? displayEntry(files.titles.at(file), files.names.at(file))
+                      : displayEntry(files.names.at(file), files.titles.at(file));
+}
+
+std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter)
+{
+    std::vector<int> shown;
+    // The folded texts end to end in one buffer, each a span of it: one
+    // allocation instead of one a row, for as long as the sort takes.
+    qsizetype bound = 0;
+    for (int i = 0; i < int(files.names.size()); ++i)
+        bound += files.names.at(i).size() + files.titles.at(i).size() + 3;
+    QString keys;
+    keys.reserve(bound);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    for (int i = 0; i < int(files.names.size()); ++i) {
+        const QByteArrayView first = titleFirst ? files.titles.at(i) : files.names.at(i);
+        const QByteArrayView second = titleFirst ? files.names.at(i) : files.titles.at(i);
+        qsizetype shownFirst = 0;
+        QString text = displayEntry(first, second, &shownFirst);
+        if (!MatchesFilter(QStringView(text).first(shownFirst), filter))
+            continue;
+        shown.push_back(i);
+        // Folded in place: the row's text is made again when it is drawn.
+        const QString folded = std::move(text).toCaseFolded();
+        spans.emplace_back(keys.size(), folded.size());
+        keys.append(folded);
+    }
+    const auto keyOf = [&](size_t row) { return QStringView(keys).sliced(spans[row].first, spans[row].second); };
+    const std::vector<size_t> order = sortedOrder(shown.size(), keyOf, [&](size_t a, size_t b) {
+        return browserRowBytes(files, titleFirst, shown[a]) < browserRowBytes(files, titleFirst, shown[b]);
+    });
+    std::vector<int> rows;
+    rows.reserve(order.size());
+    for (const size_t i : order)
+        rows.push_back(shown[i]);
+    return rows;
+}
+
+void sortRows(std::vector<TRow> &rows)
+{
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const TRow &row : rows)
+        keys.push_back(row.text.toCaseFolded());
+    const std::vector<size_t> order = sortedOrder(
+        rows.size(), [&](size_t row) { return QStringView(keys[row]); },
+        [&](size_t a, size_t b) { return rows[a].bytes < rows[b].bytes; });
+    std::vector<TRow> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+TRow levelEntryRow(const QByteArray &entry)
+{
+    // The title follows the file name after " <"; each part is decoded on
+    // its own.
+    const QByteArray name = ExtractLevelFileName(entry, false);
+    const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
+    if (rest.startsWith(" <") && rest.endsWith('>'))
+        return {entry, displayEntry(name, rest.sliced(2).chopped(1))};
+    return {entry, displayText(entry)};
+}
+
+TRow plainRow(const QByteArray &bytes)
+{
+    return {bytes, displayText(bytes)};
+}
+
+} // namespace vantorel

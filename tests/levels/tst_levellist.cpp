@@ -1,0 +1,310 @@
+#include "storage/fileerror.h"
+#include "storage/inidocument.h"
+#include "levels/levellist.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace vantorel;
+
+class TestLevelList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray dir() const { return testfiles::native(m_dir.path()); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QByteArray iniBytes() const { return testfiles::read(path("LevelList.ini")); }
+
+    std::unique_ptr<TIniDocument> openWith(const QByteArray &content)
+    {
+        testfiles::write(path("LevelList.ini"), content);
+        return TIniDocument::Open(LevelListPath(dir()));
+    }
+
+private slots:
+    void init();
+    void levelKey_data();
+    void levelKey();
+    void levelListPath_data();
+    void levelListPath();
+    void extractLevelFileName_data();
+    void extractLevelFileName();
+    void load_data();
+    void load();
+    void loadStopsAtUnreadableLevel();
+    void save_data();
+    void save();
+    void saveThousandEntries();
+    void saveFailureKeepsFileAndDocument();
+    void createGameMode();
+    void checkGameModeName_data();
+    void checkGameModeName();
+    void makeLevelEntry();
+};
+
+void TestLevelList::init()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+    testfiles::write(path("a.qlv"), testfiles::levelFile("Alpha"));
+    testfiles::write(path("b.qlv"), testfiles::levelFile("Beta"));
+    testfiles::write(path("c.qlv"), testfiles::levelFile(""));
+}
+
+void TestLevelList::levelKey_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("1") << 1 << QByteArray("001");
+    QTest::newRow("42") << 42 << QByteArray("042");
+    QTest::newRow("999") << 999 << QByteArray("999");
+    QTest::newRow("1000") << 1000 << QByteArray("1000");
+    QTest::newRow("123456") << 123456 << QByteArray("123456");
+}
+
+void TestLevelList::levelKey()
+{
+    QFETCH(int, number);
+    QFETCH(QByteArray, key);
+    QCOMPARE(LevelKey(number), key);
+}
+
+void TestLevelList::levelListPath_data()
+{
+    QTest::addColumn<QByteArray>("dir");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("plain") << QByteArray("/games/f2") << QByteArray("/games/f2/LevelList.ini");
+    QTest::newRow("trailing separator") << QByteArray("/games/f2/") << QByteArray("/games/f2/LevelList.ini");
+    QTest::newRow("root") << QByteArray("/") << QByteArray("/LevelList.ini");
+    QTest::newRow("backslash is a name character") << QByteArray("/g\\") << QByteArray("/g\\/LevelList.ini");
+}
+
+void TestLevelList::levelListPath()
+{
+    QFETCH(QByteArray, dir);
+    QFETCH(QByteArray, path);
+    QCOMPARE(LevelListPath(dir), path);
+}
+
+void TestLevelList::extractLevelFileName_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("titleFirst");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("name first") << QByteArray("castle1.qlv <Castle>") << false << QByteArray("castle1.qlv");
+    QTest::newRow("title first") << QByteArray("Castle <castle1.qlv>") << true << QByteArray("castle1.qlv");
+    QTest::newRow("title with brackets, title first") << QByteArray("A<B> <x.qlv>") << true << QByteArray("x.qlv");
+    QTest::newRow("title with bracket, name first") << QByteArray("x.qlv <a<b>") << false << QByteArray("x.qlv");
+    QTest::newRow("empty title") << QByteArray("x.qlv <>") << false << QByteArray("x.qlv");
+    QTest::newRow("empty title, title first") << QByteArray(" <x.qlv>") << true << QByteArray("x.qlv");
+    QTest::newRow("empty") << QByteArray() << false << QByteArray();
+    QTest::newRow("empty, title first") << QByteArray() << true << QByteArray();
+    QTest::newRow("no bracket") << QByteArray("plain.qlv") << false << QByteArray("plain.qlv");
+    QTest::newRow("no bracket, title first") << QByteArray("a>b>") << true << QByteArray("ab");
+    QTest::newRow("bracket first") << QByteArray("<x>") << false << QByteArray("<x>");
+    QTest::newRow("bracket second") << QByteArray("a<x>") << false << QByteArray("");
+}
+
+void TestLevelList::extractLevelFileName()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, titleFirst);
+    QFETCH(QByteArray, name);
+    QCOMPARE(ExtractLevelFileName(entry, titleFirst), name);
+}
+
+void TestLevelList::load_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArrayList>("rows");
+
+    QTest::newRow("titles read, missing file skipped")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n002=missing.qlv\r\n003=b.qlv\r\n") << QByteArray("ctf")
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"};
+    QTest::newRow("empty title")
+        << QByteArray("[M]\r\n001=c.qlv\r\n") << QByteArray("M") << QByteArrayList{"c.qlv <>"};
+    QTest::newRow("keys without padding find nothing")
+        << QByteArray("[M]\r\n1=a.qlv\r\n2=b.qlv\r\n") << QByteArray("M") << QByteArrayList{};
+    QTest::newRow("numbering gap: only as many keys as entries")
+        << QByteArray("[M]\r\n001=a.qlv\r\n002=b.qlv\r\n005=c.qlv\r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"};
+    QTest::newRow("comments are not counted")
+        << QByteArray("[M]\r\n;x\r\n001=a.qlv\r\n") << QByteArray("M") << QByteArrayList{"a.qlv <Alpha>"};
+    QTest::newRow("duplicates kept")
+        << QByteArray("[M]\r\n001=a.qlv\r\n002=a.qlv\r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>"};
+    // A value is a level when a regular file is at the directory + "/" +
+    // value, whatever path it takes; folders, FIFOs and NUL bytes are not.
+    const QByteArray self = QFileInfo(m_dir.path()).fileName().toUtf8();
+    QTest::newRow("values with a path")
+        << QByteArray("[M]\r\n001=../" + self + "/b.qlv\r\n002=sub/a.qlv\r\n003=..\r\n004=.\r\n"
+                      "005=\\a.qlv\r\n006=a.qlv\r\n007=sub\r\n008=\r\n009=back\\slash.qlv\r\n"
+                      "010=pipe.qlv\r\n011=sub/\r\n")
+            + QByteArray("012=a.qlv\0x\r\n", 13)
+        << QByteArray("M")
+        << QByteArrayList{"../" + self + "/b.qlv <Beta>", "sub/a.qlv <Sub>", "a.qlv <Alpha>",
+                          "back\\slash.qlv <Back>"};
+    QTest::newRow("missing game mode") << QByteArray("[M]\r\n001=a.qlv\r\n") << QByteArray("X")
+                                       << QByteArrayList{};
+}
+
+void TestLevelList::load()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArrayList, rows);
+
+    QDir(m_dir.path()).mkpath("sub");
+    testfiles::write(path("sub/a.qlv"), testfiles::levelFile("Sub"));
+    testfiles::write(path("back\\slash.qlv"), testfiles::levelFile("Back"));
+    QCOMPARE(::mkfifo(testfiles::native(path("pipe.qlv")).constData(), 0600), 0);
+    auto doc = openWith(ini);
+    QByteArrayList loaded{"before"};
+    LoadLevelList(*doc, dir(), mode, loaded);
+    QCOMPARE(loaded, QByteArrayList{"before"} + rows);
+}
+
+void TestLevelList::loadStopsAtUnreadableLevel()
+{
+    // Reading /proc/self/mem at the title's offset fails even for root.
+    QFile::link("/proc/self/mem", path("bad.qlv"));
+    auto doc = openWith("[M]\r\n001=a.qlv\r\n002=bad.qlv\r\n003=b.qlv\r\n");
+    QByteArrayList rows;
+    try {
+        LoadLevelList(*doc, dir(), "M", rows);
+        QFAIL("no exception");
+    } catch (const TFileError &e) {
+        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + dir() + "/bad.qlv\"");
+    }
+    QCOMPARE(rows, QByteArrayList{"a.qlv <Alpha>"});
+}
+
+void TestLevelList::save_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArrayList>("rows");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("saved mode moves to the end, renumbered")
+        << QByteArray("[CTF]\r\n001=x.qlv\r\n;note\r\n[Race]\r\n001=b.qlv\r\n[DM]\r\n")
+        << QByteArray("CTF") << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"}
+        << QByteArray("[Race]\r\n001=b.qlv\r\n\r\n[DM]\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n");
+    QTest::newRow("no rows removes the mode")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n[DM]\r\n001=b.qlv\r\n") << QByteArray("CTF")
+        << QByteArrayList{} << QByteArray("[DM]\r\n001=b.qlv\r\n");
+    QTest::newRow("removing the only mode empties the file")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n") << QByteArray("CTF") << QByteArrayList{} << QByteArray();
+    QTest::newRow("case twins: first removed, rows go into the other")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n[ctf]\r\n001=b.qlv\r\n[Z]\r\n") << QByteArray("ctf")
+        << QByteArrayList{"c.qlv <>"} << QByteArray("[ctf]\r\n001=c.qlv\r\n\r\n[Z]\r\n");
+    QTest::newRow("duplicates and empty titles")
+        << QByteArray() << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>", "c.qlv <>"}
+        << QByteArray("[M]\r\n001=a.qlv\r\n002=a.qlv\r\n003=c.qlv\r\n");
+}
+
+void TestLevelList::save()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QByteArray, written);
+
+    auto doc = openWith(ini);
+    SaveLevelList(*doc, mode, rows);
+    QCOMPARE(iniBytes(), written);
+
+    // Loading it back gives the same rows.
+    if (!rows.isEmpty()) {
+        QByteArrayList loaded;
+        LoadLevelList(*TIniDocument::Open(LevelListPath(dir())), dir(), mode, loaded);
+        QCOMPARE(loaded, rows);
+    }
+}
+
+void TestLevelList::saveThousandEntries()
+{
+    auto doc = openWith({});
+    SaveLevelList(*doc, "M", QByteArrayList(1000, "a.qlv <Alpha>"));
+    QByteArrayList keys;
+    doc->EntryNames("M", keys);
+    QCOMPARE(keys.size(), 1000);
+    QCOMPARE(keys.at(998), QByteArray("999"));
+    QCOMPARE(keys.at(999), QByteArray("1000"));
+    QVERIFY(iniBytes().endsWith("999=a.qlv\r\n1000=a.qlv\r\n"));
+}
+
+void TestLevelList::saveFailureKeepsFileAndDocument()
+{
+    auto doc = openWith("[M]\r\n001=a.qlv\r\n");
+    // Replace the file by a directory: the save cannot create it.
+    QFile::remove(path("LevelList.ini"));
+    QDir(m_dir.path()).mkpath("LevelList.ini");
+    try {
+        SaveLevelList(*doc, "M", QByteArrayList{"b.qlv <Beta>"});
+        QFAIL("no exception");
+    } catch (const TFileError &e) {
+        QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + LevelListPath(dir()) + '"');
+    }
+    // The new content waits in memory for the next successful write.
+    QCOMPARE(doc->ValueOf("M", "001", "-"), QByteArray("b.qlv"));
+    QDir(path("LevelList.ini")).removeRecursively();
+    doc->Close();
+    QCOMPARE(iniBytes(), QByteArray("[M]\r\n001=b.qlv\r\n"));
+}
+
+void TestLevelList::createGameMode()
+{
+    auto doc = openWith("; top\r\n[CTF]\r\n001=a.qlv\r\n");
+    CreateGameMode(*doc, "Race");
+    QCOMPARE(iniBytes(), QByteArray("; top\r\n[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n"));
+    QByteArrayList names;
+    doc->SectionNames(names);
+    QCOMPARE(names, QByteArrayList({"CTF", "Race"}));
+
+    QFile::remove(path("LevelList.ini"));
+    auto fresh = TIniDocument::Open(LevelListPath(dir()));
+    CreateGameMode(*fresh, "CTF");
+    QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n"));
+}
+
+void TestLevelList::checkGameModeName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<TGameModeName>("result");
+    QTest::newRow("new") << QByteArray("Race") << TGameModeName::Valid;
+    QTest::newRow("spaces kept, still new") << QByteArray(" CTF ") << TGameModeName::Valid;
+    QTest::newRow("non-ASCII case differs") << QByteArray("\xC9") << TGameModeName::Valid;
+    QTest::newRow("empty") << QByteArray() << TGameModeName::Empty;
+    QTest::newRow("exact") << QByteArray("CTF") << TGameModeName::Exists;
+    QTest::newRow("ASCII case only") << QByteArray("ctf") << TGameModeName::Exists;
+    QTest::newRow("comment") << QByteArray(";x") << TGameModeName::CommentLike;
+    QTest::newRow("line feed") << QByteArray("a\nb") << TGameModeName::LineBreak;
+    QTest::newRow("carriage return") << QByteArray("a\r") << TGameModeName::LineBreak;
+}
+
+void TestLevelList::checkGameModeName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(TGameModeName, result);
+    QCOMPARE(CheckGameModeName({"CTF", "\xE9"}, name), result);
+}
+
+void TestLevelList::makeLevelEntry()
+{
+    QCOMPARE(MakeLevelEntry(dir(), "a.qlv <Old title>", false), QByteArray("a.qlv <Alpha>"));
+    QCOMPARE(MakeLevelEntry(dir() + '/', "Beta <b.qlv>", true), QByteArray("b.qlv <Beta>"));
+    QVERIFY_THROWS_EXCEPTION(TFileError, MakeLevelEntry(dir(), "gone.qlv <x>", false));
+}
+
+QTEST_GUILESS_MAIN(TestLevelList)
+#include "tst_levellist.moc"

@@ -1,0 +1,576 @@
+// Choosing the game directory, the remembered directory, and adding and
+// removing game modes, as the user does it; with the files on disk checked
+// byte for byte after every step.
+
+#include "gamefolder.h"
+#include "windowdriver.h"
+#include "modalanswer.h"
+
+#include "window/form/directoryedit.h"
+#include "window/rows/draglistbox.h"
+#include "window/form/mainwindow.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+using vantorel::MainWindow;
+
+namespace {
+
+const QString MissingState = QStringLiteral(
+    "CBSection off [Directory does not exist.*] LBLevelList off [] BAdd off BRemove off");
+const QString NoModesState = QStringLiteral("CBSection off [] LBLevelList off [] BAdd on BRemove off");
+const QString NothingEnabled = QStringLiteral("^CBSection off .* LBLevelList off .* BAdd off BRemove off$");
+
+QStringList browserRows(const MainWindow &w)
+{
+    QStringList rows;
+    for (int i = 0; i < w.LBFileBrowser->count(); ++i)
+        rows << w.LBFileBrowser->rowText(i);
+    return rows;
+}
+
+// Picks `dir` in the folder dialog and presses its OK button.
+void pickDirectory(MainWindow &w, const QString &dir)
+{
+    TModalAnswer answer([dir](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        files->setDirectory(dir);
+        QTest::mouseClick(files->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(w.DEFerroxDir->browseButton(), Qt::LeftButton);
+    QCOMPARE(answer.answered(), 1);
+}
+
+void selectRow(vantorel::TDragListBox *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+}
+
+// A path whose reads fail even for root: a link to /proc/self/mem.
+void makeUnreadable(const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
+        qFatal("cannot link %s", qPrintable(path));
+}
+
+bool stillUnreadable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && info.symLinkTarget() == QLatin1String("/proc/self/mem");
+}
+
+} // namespace
+
+using UserStep = std::function<void(MainWindow &, const QString &dir)>;
+Q_DECLARE_METATYPE(UserStep)
+
+class TestDirectory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startUp_data();
+    void startUp();
+    void applyDirectory_data();
+    void applyDirectory();
+    void sameTextDoesNothing();
+    void controlStates_data();
+    void controlStates();
+    void gameModesSorted();
+    void createLevelList();
+    void addGameMode_data();
+    void addGameMode();
+    void removeGameMode();
+    void settingsUnreadable();
+    void levelListUnreadable_data();
+    void levelListUnreadable();
+    void levelFileUnreadable();
+    void switchFailsPartway();
+};
+
+void TestDirectory::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+}
+
+void TestDirectory::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+}
+
+// The directory used at start-up, and what the settings hold afterwards.
+void TestDirectory::startUp_data()
+{
+    QTest::addColumn<QByteArray>("settingsBefore"); // null: no settings file
+    QTest::addColumn<bool>("remembered");           // the remembered folder is used
+
+    QTest::newRow("first start") << QByteArray() << false;
+    QTest::newRow("remembered folder gone") << TSettingsFile::remembering("/no/such/folder") << false;
+    QTest::newRow("remembered folder") << QByteArray("<other>") << true;
+}
+
+void TestDirectory::startUp()
+{
+    QFETCH(QByteArray, settingsBefore);
+    QFETCH(bool, remembered);
+
+    TGameFolder here;
+    here.addLevel("here.qlv", "Here");
+    TGameFolder other;
+    other.addLevel("other.qlv", "Other");
+    TSettingsFile settings;
+    if (settingsBefore == "<other>")
+        settingsBefore = TSettingsFile::remembering(other.native());
+    if (!settingsBefore.isNull())
+        settings.write(settingsBefore);
+
+    MainWindow window;
+    QVERIFY(startIn(window, here.path(), settings));
+    const TGameFolder &used = remembered ? other : here;
+    QCOMPARE(window.DEFerroxDir->text(), used.path());
+    QCOMPARE(browserRows(window),
+             QStringList{remembered ? QStringLiteral("other.qlv <Other>") : QStringLiteral("here.qlv <Here>")});
+    QCOMPARE(settings.bytes(), TSettingsFile::remembering(used.native()));
+    QCOMPARE(controls(window), NoModesState);
+}
+
+// Enter, the focus leaving the edit and the folder dialog apply a folder;
+// a folder that does not exist empties the browser and is not remembered.
+void TestDirectory::applyDirectory_data()
+{
+    QTest::addColumn<UserStep>("apply");
+    QTest::addColumn<bool>("exists");
+
+    const UserStep enter = [](MainWindow &w, const QString &dir) { typeDirectory(w, dir); };
+    const UserStep tab = [](MainWindow &w, const QString &dir) { typeDirectory(w, dir, Qt::Key_Tab); };
+    QTest::newRow("Enter") << enter << true;
+    QTest::newRow("focus leaves the edit") << tab << true;
+    QTest::newRow("folder dialog OK") << UserStep(pickDirectory) << true;
+    QTest::newRow("Enter, missing folder") << enter << false;
+    QTest::newRow("focus leaves, missing folder") << tab << false;
+    const UserStep commandLine = [](MainWindow &w, const QString &dir) { w.openDirectory(QFile::encodeName(dir)); };
+    QTest::newRow("command line") << commandLine << true;
+    QTest::newRow("command line, missing folder") << commandLine << false;
+}
+
+void TestDirectory::applyDirectory()
+{
+    QFETCH(UserStep, apply);
+    QFETCH(bool, exists);
+
+    TGameFolder first;
+    first.addLevel("first.qlv", "First");
+    first.writeLevelList("[CTF]\r\n001=first.qlv\r\n");
+    TGameFolder second;
+    second.addLevel("second.qlv", "Second");
+    second.writeLevelList("[Race]\r\n001=second.qlv\r\n");
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, first.path(), settings));
+
+    const QString target = exists ? second.path() : second.path() + QStringLiteral("/missing");
+    apply(window, target);
+    QCOMPARE(window.DEFerroxDir->text(), target);
+    if (exists) {
+        QCOMPARE(browserRows(window), QStringList{QStringLiteral("second.qlv <Second>")});
+        QCOMPARE(settings.bytes(), TSettingsFile::remembering(second.native()));
+        QCOMPARE(controls(window), QStringLiteral("CBSection on [Race*] LBLevelList on [second.qlv <Second>] "
+                                                  "BAdd on BRemove on"));
+    } else {
+        QCOMPARE(browserRows(window), QStringList{});
+        QCOMPARE(settings.bytes(), TSettingsFile::remembering(first.native()));
+        QCOMPARE(controls(window), MissingState);
+    }
+    QCOMPARE(first.levelListBytes(), QByteArray("[CTF]\r\n001=first.qlv\r\n"));
+    QCOMPARE(second.levelListBytes(), QByteArray("[Race]\r\n001=second.qlv\r\n"));
+}
+
+// Only a different text is applied: the same folder again is not reread.
+void TestDirectory::sameTextDoesNothing()
+{
+    TGameFolder game;
+    game.addLevel("a.qlv", "A");
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+    game.addLevel("b.qlv", "B");
+    game.writeLevelList("[CTF]\r\n");
+
+    typeDirectory(window, game.path());
+    typeDirectory(window, game.path(), Qt::Key_Tab);
+    QCOMPARE(browserRows(window), QStringList{QStringLiteral("a.qlv <A>")});
+    QCOMPARE(controls(window), NoModesState);
+}
+
+void TestDirectory::controlStates_data()
+{
+    QTest::addColumn<QByteArray>("levelList"); // null: no "LevelList.ini"
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("directory missing") << QByteArray() << true << MissingState;
+    QTest::newRow("no level list file") << QByteArray() << false << NoModesState;
+    QTest::newRow("level list without game modes") << QByteArray("; nothing\r\n") << false << NoModesState;
+    QTest::newRow("with game modes")
+        << QByteArray("[CTF]\r\n001=a.qlv\r\n002=gone.qlv\r\n003=b.qlv\r\n") << false
+        << QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <A>|b.qlv <>] BAdd on BRemove on");
+    // A section named "" can be listed but holds no list the file can
+    // address: edits to it would be lost, so its list stays disabled.
+    QTest::newRow("game mode with an empty name")
+        << QByteArray("[]\r\n001=a.qlv\r\n") << false
+        << QStringLiteral("CBSection on [*] LBLevelList off [] BAdd on BRemove on");
+}
+
+void TestDirectory::controlStates()
+{
+    QFETCH(QByteArray, levelList);
+    QFETCH(bool, missing);
+    QFETCH(QString, state);
+
+    TGameFolder game;
+    game.addLevel("a.qlv", "A");
+    game.addLevel("b.qlv", "");
+    if (!levelList.isNull())
+        game.writeLevelList(levelList);
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+    if (missing)
+        typeDirectory(window, game.path() + QStringLiteral("/missing"));
+    QCOMPARE(controls(window), state);
+    QCOMPARE(game.hasLevelList(), !levelList.isNull());
+}
+
+// The box sorts ignoring case; the first game mode is selected and loaded.
+void TestDirectory::gameModesSorted()
+{
+    TGameFolder game;
+    game.addLevel("a.qlv", "Alpha");
+    game.writeLevelList("[b]\r\n\r\n[A]\r\n001=a.qlv\r\n\r\n[c]\r\n");
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+    QCOMPARE(controls(window),
+             QStringLiteral("CBSection on [A*|b|c] LBLevelList on [a.qlv <Alpha>] BAdd on BRemove on"));
+}
+
+// "+" in a folder without "LevelList.ini" asks first; the file is made
+// only by a new game mode.
+void TestDirectory::createLevelList()
+{
+    TGameFolder game;
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+
+    TShownBox question;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::No, &question));
+        QTest::mouseClick(window.BAdd, Qt::LeftButton);
+        QCOMPARE(answer.answered(), 1);
+    }
+    QCOMPARE(question.title, QStringLiteral("Add game mode"));
+    QCOMPARE(question.text, QStringLiteral("There is no level list file in this directory.\n"
+                                           "Do you want it to be created?"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::Yes);
+    QCOMPARE(question.escapeButton, QMessageBox::No);
+    QVERIFY(!game.hasLevelList());
+    QCOMPARE(controls(window), NoModesState);
+
+    {
+        TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"), false)});
+        QTest::mouseClick(window.BAdd, Qt::LeftButton);
+        QCOMPARE(answer.answered(), 2);
+    }
+    QVERIFY(!game.hasLevelList());
+
+    TModalAnswer::TShownInput input;
+    TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"), true, &input)});
+    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    QCOMPARE(answer.answered(), 2);
+    QCOMPARE(input.title, QStringLiteral("Add game mode"));
+    QCOMPARE(input.label, QStringLiteral("Enter the name of the new game mode."));
+    QCOMPARE(input.text, QString());
+    QCOMPARE(game.levelListBytes(), QByteArray("[CTF]\r\n"));
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [] BAdd on BRemove on"));
+}
+
+// A new name beside 'CTF': refused with an error when the file could not
+// keep it apart (or would not read it back), else added at its sorted
+// place and selected.
+void TestDirectory::addGameMode_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::addColumn<QString>("state");
+
+    const QByteArray modes = "[Zone]\r\n\r\n[CTF]\r\n001=a.qlv\r\n\r\n[\xC3\xA9t\xC3\xA9]\r\n";
+    const QString unchanged =
+        QStringLiteral("CBSection on [CTF*|Zone|\u00E9t\u00E9] LBLevelList on [a.qlv <A>] BAdd on BRemove on");
+    QTest::newRow("exists") << modes << QStringLiteral("CTF")
+                            << QStringLiteral("The game mode \"CTF\" already exists.") << unchanged;
+    QTest::newRow("empty") << modes << QString() << QStringLiteral("A name is needed.") << unchanged;
+    QTest::newRow("differs in ASCII case only")
+        << modes << QStringLiteral("ctf") << QStringLiteral("The game mode \"ctf\" already exists.") << unchanged;
+    QTest::newRow("comment") << modes << QStringLiteral(";CTF")
+                             << QStringLiteral("A game mode name cannot begin with \";\".") << unchanged;
+    QTest::newRow("line feed") << modes << QStringLiteral("A\nB")
+                               << QStringLiteral("A game mode name cannot hold a line break.") << unchanged;
+    QTest::newRow("carriage return") << modes << QStringLiteral("A\rB")
+                                     << QStringLiteral("A game mode name cannot hold a line break.") << unchanged;
+    QTest::newRow("new, kept as typed")
+        << modes << QStringLiteral(" race ") << QString()
+        << QStringLiteral("CBSection on [ race *|CTF|Zone|\u00E9t\u00E9] LBLevelList on [] BAdd on BRemove on");
+    QTest::newRow("new, differs in a non-ASCII letter's case")
+        << modes << QStringLiteral("\u00C9t\u00E9") << QString()
+        << QStringLiteral("CBSection on [CTF|Zone|\u00C9t\u00E9*|\u00E9t\u00E9] LBLevelList on [] BAdd on BRemove on");
+    QTest::newRow("empty, beside a game mode without a name")
+        << QByteArray("[]\r\n001=a.qlv\r\n") << QString() << QStringLiteral("A name is needed.")
+        << QStringLiteral("CBSection on [*] LBLevelList off [] BAdd on BRemove on");
+}
+
+void TestDirectory::addGameMode()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QFETCH(QString, state);
+
+    TGameFolder game;
+    game.addLevel("a.qlv", "A");
+    game.writeLevelList(before);
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+
+    TShownBox shown;
+    TModalAnswer answer({TModalAnswer::enter(name), TModalAnswer::click(QMessageBox::Ok, &shown)});
+    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    QCOMPARE(answer.answered(), error.isEmpty() ? 1 : 2);
+    QCOMPARE(shown.text, error);
+    if (!error.isEmpty()) {
+        QCOMPARE(shown.title, QStringLiteral("Add game mode"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.buttons, QMessageBox::Ok);
+        QCOMPARE(game.levelListBytes(), before);
+    } else {
+        QCOMPARE(game.levelListBytes(), before + "\r\n[" + name.toUtf8() + "]\r\n");
+    }
+    QCOMPARE(controls(window), state);
+}
+
+void TestDirectory::removeGameMode()
+{
+    TGameFolder game;
+    game.addLevel("a.qlv", "A");
+    game.addLevel("b.qlv", "B");
+    const QByteArray before = "[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n";
+    game.writeLevelList(before);
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, game.path(), settings));
+
+    TShownBox question;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::No, &question));
+        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+        QCOMPARE(answer.answered(), 1);
+    }
+    QCOMPARE(question.title, QStringLiteral("Remove game mode"));
+    QCOMPARE(question.text, QStringLiteral("Do you really want to remove the selected game mode \"CTF\"?"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::Yes);
+    QCOMPARE(question.escapeButton, QMessageBox::No);
+    QCOMPARE(game.levelListBytes(), before);
+
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Yes));
+        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+    }
+    QCOMPARE(game.levelListBytes(), QByteArray("[Race]\r\n001=b.qlv\r\n"));
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [Race*] LBLevelList on [b.qlv <B>] BAdd on BRemove on"));
+
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Yes));
+        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+    }
+    QCOMPARE(game.levelListBytes(), QByteArray(""));
+    QVERIFY(game.hasLevelList());
+    QCOMPARE(controls(window), NoModesState);
+}
+
+// A settings file that cannot be read is reported; the editor works on
+// and never writes it, neither on a directory switch nor on close.
+void TestDirectory::settingsUnreadable()
+{
+    TGameFolder first;
+    first.writeLevelList("[CTF]\r\n");
+    TGameFolder second;
+    second.addLevel("a.qlv", "A");
+    TSettingsFile settings;
+    makeUnreadable(settings.path());
+
+    MainWindow window;
+    TShownBox shown;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+        QVERIFY(startIn(window, first.path(), settings));
+        QCOMPARE(answer.answered(), 1);
+    }
+    QCOMPARE(shown.title, QStringLiteral("Vantorel"));
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to open file \"") + settings.path()), qPrintable(shown.text));
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [] BAdd on BRemove on"));
+
+    typeDirectory(window, second.path());
+    QCOMPARE(browserRows(window), QStringList{QStringLiteral("a.qlv <A>")});
+    QVERIFY(stillUnreadable(settings.path()));
+    window.close();
+    QVERIFY(!window.isVisible());
+    QVERIFY(stillUnreadable(settings.path()));
+}
+
+// A "LevelList.ini" that cannot be read leaves the game-mode and level-list
+// controls disabled until a folder is applied that works.
+void TestDirectory::levelListUnreadable_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("at start") << true;
+    QTest::newRow("switching from a working folder") << false;
+}
+
+void TestDirectory::levelListUnreadable()
+{
+    QFETCH(bool, atStart);
+
+    TGameFolder broken;
+    broken.addLevel("a.qlv", "A");
+    makeUnreadable(broken.levelList());
+    TGameFolder working;
+    working.addLevel("b.qlv", "B");
+    working.writeLevelList("[CTF]\r\n001=b.qlv\r\n");
+    TSettingsFile settings;
+    MainWindow window;
+    TShownBox shown;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+        if (atStart) {
+            QVERIFY(startIn(window, broken.path(), settings));
+        } else {
+            QVERIFY(startIn(window, working.path(), settings));
+            typeDirectory(window, broken.path());
+        }
+        QCOMPARE(answer.answered(), 1);
+    }
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to open file \"") + broken.levelList()),
+             qPrintable(shown.text));
+    QVERIFY(QRegularExpression(NothingEnabled).match(controls(window)).hasMatch());
+    QCOMPARE(browserRows(window), QStringList{QStringLiteral("a.qlv <A>")});
+
+    // Nothing the user does reaches either file.
+    selectRow(window.LBFileBrowser, 0);
+    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
+    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    QVERIFY(stillUnreadable(broken.levelList()));
+    QCOMPARE(working.levelListBytes(), QByteArray("[CTF]\r\n001=b.qlv\r\n"));
+
+    typeDirectory(window, working.path());
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [b.qlv <B>] BAdd on BRemove on"));
+}
+
+// A level file that cannot be read while a game mode loads: the rows read
+// so far show, but the list stays disabled, so the rest of the game mode
+// is never lost by a save.
+void TestDirectory::levelFileUnreadable()
+{
+    TGameFolder game;
+    game.addLevel("a.qlv", "A");
+    game.addLevel("c.qlv", "C");
+    makeUnreadable(game.filePath("bad.dat"));
+    const QByteArray before = "[CTF]\r\n001=a.qlv\r\n002=bad.dat\r\n003=c.qlv\r\n\r\n[Race]\r\n001=c.qlv\r\n";
+    game.writeLevelList(before);
+    TSettingsFile settings;
+    MainWindow window;
+    TShownBox shown;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+        QVERIFY(startIn(window, game.path(), settings));
+        QCOMPARE(answer.answered(), 1);
+    }
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to open file")), qPrintable(shown.text));
+    const QString partial =
+        QStringLiteral("CBSection on [CTF*|Race] LBLevelList off [a.qlv <A>] BAdd on BRemove on");
+    QCOMPARE(controls(window), partial);
+
+    selectRow(window.LBFileBrowser, 1);
+    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
+    QTest::keyClick(window.LBLevelList, Qt::Key_Delete);
+    QCOMPARE(controls(window), partial);
+    QCOMPARE(game.levelListBytes(), before);
+
+    // Another game mode loads whole and can be edited again.
+    window.CBSection->setFocus();
+    QTest::keyClick(window.CBSection, Qt::Key_Down);
+    QCOMPARE(controls(window),
+             QStringLiteral("CBSection on [CTF|Race*] LBLevelList on [c.qlv <C>] BAdd on BRemove on"));
+    QCOMPARE(game.levelListBytes(), before);
+}
+
+// The settings cannot be written while a folder is applied: the switch
+// stops, and until a folder is applied through, no edit reaches the
+// previous folder's file or the new one's.
+void TestDirectory::switchFailsPartway()
+{
+    TGameFolder first;
+    first.addLevel("a.qlv", "A");
+    first.writeLevelList("[CTF]\r\n001=a.qlv\r\n");
+    TGameFolder second;
+    second.addLevel("b.qlv", "B");
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, first.path(), settings));
+    QVERIFY(QFile::remove(settings.path()));
+    QVERIFY(QDir().mkdir(settings.path()));
+
+    TShownBox shown;
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+        typeDirectory(window, second.path());
+        QCOMPARE(answer.answered(), 1);
+    }
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to create file")), qPrintable(shown.text));
+    QVERIFY(QRegularExpression(NothingEnabled).match(controls(window)).hasMatch());
+
+    selectRow(window.LBFileBrowser, 0);
+    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
+    QTest::keyClick(window.LBLevelList, Qt::Key_Delete);
+    QCOMPARE(first.levelListBytes(), QByteArray("[CTF]\r\n001=a.qlv\r\n"));
+    QVERIFY(!second.hasLevelList());
+
+    // Once the settings can be written, applying a folder works again.
+    QVERIFY(QDir().rmdir(settings.path()));
+    typeDirectory(window, first.path());
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <A>] BAdd on BRemove on"));
+    QCOMPARE(settings.bytes(), TSettingsFile::remembering(first.native()));
+}
+
+QTEST_MAIN(TestDirectory)
+#include "tst_directory.moc"

@@ -1,0 +1,157 @@
+#include "levels/levelfiles.h"
+#include "levels/bytetext.h"
+#include "levels/listrows.h"
+#include "window/rows/rowlistmodel.h"
+#include "window/form/settingspath.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantorel;
+
+class TestListRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayText_data();
+    void displayText();
+    void matchesFilter_data();
+    void matchesFilter();
+    void browserRows_data();
+    void browserRows();
+    void rowsKeepTheirBytes();
+    void settingsFilePath_data();
+    void settingsFilePath();
+};
+
+void TestListRows::displayText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("Castle") << QStringLiteral("Castle");
+    QTest::newRow("utf-8") << QByteArray("Burg \xC3\xBC") << QStringLiteral("Burg \u00FC");
+    QTest::newRow("windows-1252") << QByteArray("Burg \xFC \x80") << QStringLiteral("Burg \u00FC \u20AC");
+    QTest::newRow("cut utf-8 is not utf-8") << QByteArray("a\xC3") << QStringLiteral("a\u00C3");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestListRows::displayText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(vantorel::displayText(bytes), shown);
+}
+
+void TestListRows::matchesFilter_data()
+{
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("ascii case folded") << QStringLiteral("castle1.qlv") << QStringLiteral("CAS") << true;
+    QTest::newRow("inside") << QStringLiteral("mycastle.qlv") << QStringLiteral("cas") << true;
+    QTest::newRow("absent") << QStringLiteral("fort.qlv") << QStringLiteral("cas") << false;
+    QTest::newRow("empty filter") << QStringLiteral("fort.qlv") << QString() << true;
+    QTest::newRow("empty candidate") << QString() << QStringLiteral("cas") << true;
+    QTest::newRow("longer filter") << QStringLiteral("ab") << QStringLiteral("abc") << false;
+    QTest::newRow("non-ascii not folded") << QStringLiteral("\u00E9t\u00E9") << QStringLiteral("\u00C9") << false;
+    QTest::newRow("non-ascii same") << QStringLiteral("\u00E9t\u00E9") << QStringLiteral("T\u00E9") << true;
+}
+
+void TestListRows::matchesFilter()
+{
+    QFETCH(QString, candidate);
+    QFETCH(QString, filter);
+    QFETCH(bool, matches);
+    QCOMPARE(MatchesFilter(candidate, filter), matches);
+}
+
+void TestListRows::browserRows_data()
+{
+    QTest::addColumn<bool>("titleFirst");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArrayList>("rows");
+
+    QTest::newRow("by name, filtered")
+        << false << QStringLiteral("CAS")
+        << QByteArrayList{"castle1.qlv <Castle>", "mycastle.qlv <Fort>"};
+    QTest::newRow("by title, empty titles always shown")
+        << true << QStringLiteral("cas")
+        << QByteArrayList{" <y.qlv>", "Castle <castle1.qlv>", "Castle <fort.qlv>"};
+    QTest::newRow("by name, all, case ignored with a fixed tie-break")
+        << false << QString()
+        << QByteArrayList{"B.qlv <>", "b.qlv <>", "castle1.qlv <Castle>", "fort.qlv <Castle>",
+                          "mycastle.qlv <Fort>", "x.qlv <Space>", "y.qlv <>"};
+}
+
+void TestListRows::browserRows()
+{
+    QFETCH(bool, titleFirst);
+    QFETCH(QString, filter);
+    QFETCH(QByteArrayList, rows);
+
+    TLevelFiles files;
+    files.names = {"y.qlv", "fort.qlv", "b.qlv", "castle1.qlv", "x.qlv", "mycastle.qlv", "B.qlv"};
+    files.titles = {"", "Castle", "", "Castle", "Space", "Fort", ""};
+    if (titleFirst) { // the name-only rows would otherwise all match
+        files.names.removeAt(6);
+        files.titles.removeAt(6);
+        files.names.removeAt(2);
+        files.titles.removeAt(2);
+    }
+    TRowListModel model;
+    model.setLevelFiles(files, titleFirst, browserOrder(files, titleFirst, filter));
+    QCOMPARE(model.allBytes().toList(), rows);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(model.index(row).data(RowBytesRole).toByteArray(), rows.at(row));
+        QCOMPARE(model.index(row).data().toString(), QString::fromLatin1(rows.at(row)));
+    }
+}
+
+void TestListRows::rowsKeepTheirBytes()
+{
+    const QByteArray odd("\xE9t\xE9.qlv <Burg \xFC>");
+    TRowListModel list;
+    list.setRows({levelEntryRow(odd), levelEntryRow("a.qlv <\xC3\xA9>")});
+    QCOMPARE(list.index(0).data().toString(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
+    QCOMPARE(list.index(1).data().toString(), QStringLiteral("a.qlv <\u00E9>"));
+    QCOMPARE(list.allBytes().toList(), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
+}
+
+void TestListRows::settingsFilePath_data()
+{
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QStringList>("writable");
+    QTest::addColumn<bool>("inConfig");
+
+    QTest::newRow("portable: writable file beside") << true << QStringList{"exe/vantorel.ini"} << false;
+    QTest::newRow("first start in a writable folder") << false << QStringList{"exe"} << false;
+    QTest::newRow("installed system-wide") << false << QStringList{} << true;
+    QTest::newRow("read-only file beside") << true << QStringList{"exe"} << true;
+}
+
+void TestListRows::settingsFilePath()
+{
+    QFETCH(bool, besideExists);
+    QFETCH(QStringList, writable);
+    QFETCH(bool, inConfig);
+
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("exe");
+    if (besideExists) {
+        QFile file(root.filePath("exe/vantorel.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const TSettingsPlaces places{root.filePath("exe"), root.filePath("config/vantorel"),
+                                 [&](const QString &path) {
+                                     return writable.contains(QDir(root.path()).relativeFilePath(path));
+                                 }};
+    const QString expected = inConfig ? root.filePath("config/vantorel/vantorel.ini")
+                                      : root.filePath("exe/vantorel.ini");
+    QCOMPARE(vantorel::settingsFilePath(places), expected);
+    if (inConfig)
+        QVERIFY(QFileInfo(root.filePath("config/vantorel")).isDir());
+}
+
+QTEST_MAIN(TestListRows)
+#include "tst_listrows.moc"

@@ -1,0 +1,155 @@
+#include "window/rows/rowlistmodel.h"
+
+namespace vantorel {
+
+namespace {
+
+QByteArrayView bytesOf(const TRow &row)
+{
+    return row.bytes;
+}
+
+QStringView textOf(const TRow &row)
+{
+    return row.text;
+}
+
+// The bytes or the texts of `rows`, as `part` takes them.
+template<typename Packed, typename Part>
+Packed packed(const std::vector<TRow> &rows, Part part)
+{
+    Packed result;
+    qsizetype length = 0;
+    for (const TRow &row : rows)
+        length += part(row).size();
+    result.reserve(qsizetype(rows.size()), length);
+    for (const TRow &row : rows)
+        result.append(part(row));
+    return result;
+}
+
+} // namespace
+
+TRowListModel::TRowListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+QModelIndex TRowListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= rowCount() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
+int TRowListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return holdsFiles() ? int(m_shown->size()) : int(m_bytes.size());
+}
+
+QByteArray TRowListModel::bytes(int row) const
+{
+    return holdsFiles() ? browserRowBytes(m_files, m_titleFirst, (*m_shown)[size_t(row)])
+                        : m_bytes.at(row).toByteArray();
+}
+
+QString TRowListModel::text(int row) const
+{
+    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)])
+                        : m_texts.at(row).toString();
+}
+
+TPackedBytes TRowListModel::allBytes() const
+{
+    if (!holdsFiles())
+        return m_bytes;
+    TPackedBytes all;
+    for (int row = 0; row < rowCount(); ++row)
+        all.append(bytes(row));
+    return all;
+}
+
+QVariant TRowListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row());
+    case RowBytesRole:
+        return bytes(index.row());
+    default:
+        return {};
+    }
+}
+
+bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_bytes.remove(row, count);
+    m_texts.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void TRowListModel::setRows(const std::vector<TRow> &rows)
+{
+    beginResetModel();
+    m_shown.reset();
+    m_files = {};
+    m_bytes = packed<TPackedBytes>(rows, bytesOf);
+    m_texts = packed<TPackedTexts>(rows, textOf);
+    endResetModel();
+}
+
+void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std::vector<int> shown)
+{
+    beginResetModel();
+    m_bytes.clear();
+    m_texts.clear();
+    m_files = files;
+    m_titleFirst = titleFirst;
+    m_shown = std::move(shown);
+    endResetModel();
+}
+
+void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
+{
+    Q_ASSERT(!holdsFiles());
+    if (rows.empty())
+        return;
+    Q_ASSERT(first >= 0 && first <= rowCount());
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_bytes.insert(first, packed<TPackedBytes>(rows, bytesOf));
+    m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
+    endInsertRows();
+}
+
+void TRowListModel::rearrange(const std::vector<int> &from)
+{
+    Q_ASSERT(!holdsFiles());
+    emit layoutAboutToBeChanged();
+    std::vector<int> to(size_t(m_bytes.size()), -1);
+    for (size_t i = 0; i < from.size(); ++i)
+        to[size_t(from[i])] = int(i);
+    m_bytes = m_bytes.picked(from);
+    m_texts = m_texts.picked(from);
+    // Only the indexes someone holds are moved: the selection's, the
+    // current row's, a dragged row's; not one per row of the list.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int row = to[size_t(index.row())];
+        after.append(row < 0 ? QModelIndex() : createIndex(row, 0));
+    }
+    changePersistentIndexList(before, after);
+    emit rowsRearranged(from);
+    emit layoutChanged();
+}
+
+} // namespace vantorel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "levels/levelfiles.h"
+#include "storage/packedbytes.h"
+#include "levels/listrows.h"
+
+#include <QAbstractListModel>
+
+#include <optional>
+#include <vector>
+
+namespace vantorel {
+
+// The rows of a list box: each row's exact bytes and the text shown for
+// them, in two packed lists side by side. A row costs its bytes, its text
+// and two offsets, and every change of many rows is one pass over the
+// lists, copying whole runs of rows, told to the views as one change.
+// Whoever keeps the rows (the history) shares them without a cost a row.
+//
+// The file browser's rows are instead read from the folder's scan: the
+// model holds the scan's lists of names and titles (shared, not copied)
+// and which files it shows in which order, and makes a row's bytes and
+// text when asked.
+class TRowListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit TRowListModel(QObject *parent = nullptr);
+
+    // Asked for every row each time a view lays out its rows: answered
+    // without the generic checks' further virtual calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The text as DisplayRole, the bytes as RowBytesRole.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    QByteArray bytes(int row) const;
+    QString text(int row) const;
+    // Every row's bytes; for rows of our own, shared with the model.
+    TPackedBytes allBytes() const;
+
+    void setRows(const std::vector<TRow> &rows);
+    // Shows level files shown[0], shown[1], ... of `files` as browser
+    // rows (browserRowBytes). The rows can then only be replaced as a whole.
+    void setLevelFiles(const TLevelFiles &files, bool titleFirst, std::vector<int> shown);
+    void clear() { setRows({}); }
+    void insertRows(int first, const std::vector<TRow> &rows);
+    void appendRows(const std::vector<TRow> &rows) { insertRows(rowCount(), rows); }
+    // Puts the rows in a new order: row i becomes what row from[i] was; the
+    // rows `from` leaves out are removed. Indexes held on rows (the current
+    // row, a row being dragged) follow their rows, or become invalid when
+    // their row is removed.
+    void rearrange(const std::vector<int> &from);
+
+signals:
+    // Sent by rearrange() once the rows are in their new order, just before
+    // the views hear of it, for whoever keeps a value per row.
+    void rowsRearranged(const std::vector<int> &from);
+
+private:
+    bool holdsFiles() const { return m_shown.has_value(); }
+
+    TPackedBytes m_bytes;
+    TPackedTexts m_texts;
+    // Set while the rows are the scan's level files.
+    TLevelFiles m_files;
+    bool m_titleFirst = false;
+    std::optional<std::vector<int>> m_shown;
+};
+
+} // namespace vantorel
