@@ -12,17 +12,17 @@
 #include "storage/diskbaseline.h"
 #include "storage/inidocument.h"
 #include "levels/levellist.h"
-#include "window/form/edithistory.h"
+#include "history/edithistory.h"
 #include "app/heaptuning.h"
 #include "window/form/mainwindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QUndoStack>
 
 #include <stdexcept>
 #include <string>
@@ -165,11 +165,13 @@ void undoOneChange(benchmark::State &state)
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(window.LBLevelList, &del);
         TEditHistory *history = window.editHistory();
-        if (history->stack()->count() != 1)
+        if (history->count() != 1)
             throw std::runtime_error("the Delete made no step");
+        QAction *undo = window.findChild<QAction *>(QStringLiteral("undo"));
+        QAction *redo = window.findChild<QAction *>(QStringLiteral("redo"));
         bool undone = false;
         for (auto _ : state) {
-            (undone ? history->redoAction() : history->undoAction())->trigger();
+            (undone ? redo : undo)->trigger();
             undone = !undone;
         }
         if (window.LBLevelList->count() != TBenchData::EntriesPerMode - (undone ? 0 : 1))

@@ -5,11 +5,9 @@
 #include "window/form/dialogs.h"
 #include "window/form/errorguard.h"
 
-
 namespace vantorel {
 
-bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc,
-                         const std::function<void()> &close)
+bool closeOrDropDocument(QWidget *parent, const TIniDocument *doc, const std::function<void()> &close)
 {
     if (doc && !runGuarded(parent, close)) {
         // Without a way out, a file that can no longer be written (its
@@ -17,10 +15,8 @@ bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc,
         const QString question = QStringLiteral("The last change to \"")
             + displayText(doc->fileName())
             + QStringLiteral("\" could not be saved.\nDo you want to go on without it?");
-        if (!askYesNo(parent, programTitle(), question))
-            return false;
+        return askYesNo(parent, programTitle(), question);
     }
-    doc.reset();
     return true;
 }
 

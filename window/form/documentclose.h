@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 class QWidget;
 
@@ -9,12 +8,11 @@ namespace vantorel {
 
 class TIniDocument;
 
-// Closes `doc` with `close`, which writes its last change. When that write fails, the
+// Whether `doc` may be let go: true when `close`, which writes its last
+// change, succeeds (or there is no document). When that write fails, the
 // error dialog shows as for any failed handler; then the user is asked
-// whether to drop the change. Yes (or no document) frees the document and
-// returns true; No keeps it open, with its change, for a later retry, and
-// returns false.
-bool closeOrDropDocument(QWidget *parent, std::unique_ptr<TIniDocument> &doc,
-                         const std::function<void()> &close);
+// whether to drop the change: Yes returns true; No returns false, and the
+// caller keeps the document open, with its change, for a later retry.
+bool closeOrDropDocument(QWidget *parent, const TIniDocument *doc, const std::function<void()> &close);
 
 } // namespace vantorel

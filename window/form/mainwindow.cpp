@@ -1,28 +1,19 @@
 #include "window/form/mainwindow.h"
 
-#include "levels/levelfiles.h"
-#include "storage/filesystem.h"
-#include "storage/inidocument.h"
-#include "levels/levellist.h"
-#include "window/form/anchorlayout.h"
 #include "levels/bytetext.h"
-#include "window/form/dialogs.h"
-#include "window/form/documentclose.h"
-#include "window/form/edithistory.h"
+#include "storage/filesystem.h"
+#include "window/form/anchorlayout.h"
 #include "window/form/errorguard.h"
+#include "window/form/filebrowserpanel.h"
 #include "window/form/fitcombo.h"
-#include "window/form/gamemodebox.h"
-#include "window/rows/listmenu.h"
-#include "levels/listrows.h"
-#include "window/rows/rowlistmodel.h"
-#include "window/rows/rowmoves.h"
-#include "window/form/settingspath.h"
+#include "window/form/levellistpanel.h"
+#include "window/form/programsettings.h"
 #include "window/form/windowactions.h"
+#include "window/rows/rowmoves.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -30,8 +21,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <numeric>
-#include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initFormResources()
@@ -46,14 +35,11 @@ namespace {
 // The author's page, opened from the header's link.
 constexpr char AuthorPage[] = "https://www.example.com/users/tarvo";
 
-const QByteArray SettingsSection = "Vantorel";
-const QByteArray SettingsDirectoryKey = "FerroxDir";
-const QString AddGameModeCaption = QStringLiteral("Add game mode");
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
+    , m_settings(std::make_unique<TProgramSettings>())
 {
     initFormResources();
     setupUi(this);
@@ -64,10 +50,8 @@ MainWindow::MainWindow(QWidget *parent)
         new TAnchorLayout(panel);
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
-    LBLevelList->setDropTarget(true);
-    // Both lists have rows of one line (TWidestRowDelegate): an undo's
-    // refill and new selection of the level list lay out no long list.
-    m_history = std::make_unique<TEditHistory>(this);
+    m_browser = new TFileBrowserPanel(CBFilter, EFilter, LBFileBrowser);
+    m_levels = new TLevelListPanel(this, CBSection, LBLevelList, BAdd, BRemove);
     connectHandlers();
 }
 
@@ -75,7 +59,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setSettingsPath(const QString &path)
 {
-    m_settingsPath = path;
+    m_settings->setPath(path);
 }
 
 void MainWindow::openDirectory(const QByteArray &dir)
@@ -85,6 +69,11 @@ void MainWindow::openDirectory(const QByteArray &dir)
         setDirectoryText(dir);
         DEFerroxDirEditingDone();
     });
+}
+
+TEditHistory *MainWindow::editHistory() const
+{
+    return &m_levels->history();
 }
 
 void MainWindow::connectHandlers()
@@ -117,7 +106,16 @@ void MainWindow::connectHandlers()
 void MainWindow::connectActions()
 {
     m_actions = new TWindowActions(this, LBLevelList, LBFileBrowser, DEFerroxDir);
-    m_actions->levelListMenu->prependActions({m_history->undoAction(), m_history->redoAction()});
+    TEditHistory *history = editHistory();
+    connect(m_actions->undo, &QAction::triggered, this, [this, history] { runHandler([history] { history->undo(); }); });
+    connect(m_actions->redo, &QAction::triggered, this, [this, history] { runHandler([history] { history->redo(); }); });
+    const auto updateUndo = [this, history] {
+        m_actions->undo->setEnabled(history->canUndo());
+        m_actions->redo->setEnabled(history->canRedo());
+    };
+    connect(history, &TEditHistory::stateChanged, this, updateUndo);
+    updateUndo();
+
     const auto move = [this](QAction *action, TRowMove where) {
         connect(action, &QAction::triggered, this,
                 [this, where] { guarded(&MainWindow::LBLevelListMoveRows)(where); });
@@ -138,7 +136,7 @@ void MainWindow::connectActions()
 
 bool MainWindow::runHandler(const std::function<void()> &handler)
 {
-    const TEditHistory::TAction action(*m_history);
+    const TEditHistory::TAction action(*editHistory());
     return runGuarded(this, handler);
 }
 
@@ -188,12 +186,9 @@ void MainWindow::centreOnScreen()
 
 void MainWindow::FormShow()
 {
-    FileNames.clear();
-    LevelTitles.clear();
-    openSettings();
+    m_settings->open(this);
     const QByteArray here = fs::currentDirectory();
-    const QByteArray remembered =
-        SettingsIni ? SettingsIni->ValueOf(SettingsSection, SettingsDirectoryKey, here) : here;
+    const QByteArray remembered = m_settings->directory(here);
     const QByteArray dir = fs::directoryExists(remembered) ? remembered : here;
     if (dir != directoryText())
         setDirectoryText(dir);
@@ -204,15 +199,13 @@ void MainWindow::FormShow()
 
 void MainWindow::FormClose()
 {
-    FileNames.clear();
-    LevelTitles.clear();
     // A document whose last write fails and whose change the user keeps
     // stays open, so that closing again retries it; the other one is
     // closed all the same. Neither writes over what another program wrote
     // since (TDiskBaseline).
-    if (!closeOrDropDocument(this, SettingsIni, [this] { m_settingsOnDisk.close(*SettingsIni); }))
+    if (!m_settings->close(this))
         m_keepOpen = true;
-    if (!closeOrDropDocument(this, LevelListIni, [this] { m_history->close(); }))
+    if (!m_levels->closeDocument())
         m_keepOpen = true;
 }
 
@@ -238,14 +231,15 @@ void MainWindow::LTarvoClick()
 void MainWindow::DEFerroxDirEditingDone()
 {
     const QByteArray dir = directoryText();
-    if (dir == CurrentDir)
+    if (dir == m_gameFolder)
         return;
-    CurrentDir = dir;
-    if (fs::directoryExists(CurrentDir)) {
+    m_gameFolder = dir;
+    m_levels->setGameFolder(dir);
+    if (fs::directoryExists(dir)) {
         switchDirectory();
     } else {
-        UpdateDirectoryState(false);
-        LBFileBrowser->clear();
+        m_levels->showMissingFolder();
+        m_browser->clear();
     }
 }
 
@@ -257,63 +251,33 @@ void MainWindow::DEFerroxDirAcceptDirectory(const QString &value)
 
 void MainWindow::CBFilterChange()
 {
-    RefreshFileBrowser();
+    m_browser->refresh(m_gameFolder);
 }
 
 void MainWindow::EFilterChange()
 {
-    RefreshFileBrowser();
+    m_browser->refresh(m_gameFolder);
 }
 
-void MainWindow::LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers,
-                                        const QPoint &)
+void MainWindow::LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
 {
-    if (button == Qt::LeftButton && LBFileBrowser->currentRow() != -1)
-        LBFileBrowser->beginDrag();
+    if (button == Qt::LeftButton)
+        m_browser->pressed();
 }
 
 void MainWindow::CBSectionChange()
 {
-    loadLevelList();
+    m_levels->loadLevelList();
 }
 
 void MainWindow::BAddClick()
 {
-    if (!LevelListIni)
-        return;
-    if (!fs::fileExists(LevelListPath(CurrentDir))
-        && !askYesNo(this, AddGameModeCaption,
-                     QStringLiteral("There is no level list file in this directory.\n"
-                                    "Do you want it to be created?")))
-        return;
-    QString text;
-    if (!askText(this, AddGameModeCaption, QStringLiteral("Enter the name of the new game mode."),
-                 &text))
-        return;
-    const QByteArray name = typedBytes(text);
-    const QString refusal = refusedGameModeName(name);
-    if (!refusal.isEmpty()) {
-        showError(this, AddGameModeCaption, refusal);
-        return;
-    }
-    m_history->write([&name](TIniDocument &doc) { CreateGameMode(doc, name); });
-    addGameMode(CBSection, name);
-    CBSection->setEnabled(true);
-    LBLevelList->setEnabled(true);
-    BRemove->setEnabled(true);
-    CBSectionChange();
+    m_levels->addGameMode();
 }
 
 void MainWindow::BRemoveClick()
 {
-    const QString question = QStringLiteral("Do you really want to remove the selected game mode \"")
-        + CBSection->currentText() + QStringLiteral("\"?");
-    if (!askYesNo(this, QStringLiteral("Remove game mode"), question))
-        return;
-    LBLevelList->clear();
-    SaveLevelList();
-    CBSection->removeItem(CBSection->currentIndex());
-    UpdateDirectoryState(true);
+    m_levels->removeGameMode();
 }
 
 void MainWindow::BAddSelClick()
@@ -326,119 +290,45 @@ void MainWindow::BAddAllClick()
     addBrowserRows(false);
 }
 
-void MainWindow::LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers,
-                                      const QPoint &)
+void MainWindow::LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
 {
-    if (button != Qt::LeftButton || LBLevelList->currentRow() == -1)
-        return;
-    m_draggedRow = LBLevelList->currentIndex();
-    LBLevelList->beginDrag();
+    if (button == Qt::LeftButton && LBLevelList->currentRow() != -1)
+        m_levels->beginRowDrag();
 }
 
 void MainWindow::LBLevelListDragOver(QObject *source, const QPoint &, bool *accept)
 {
-    *accept = (source == LBFileBrowser || source == LBLevelList) && LBLevelList->isEnabled();
+    *accept = (source == LBFileBrowser || source == LBLevelList) && m_levels->isEditable();
 }
 
 void MainWindow::LBLevelListDragDrop(QObject *source, const QPoint &pos)
 {
-    // The new row goes just after the row under the pointer, or last.
-    const int index = LBLevelList->dropRow(pos);
     if (source == LBFileBrowser) {
-        const int picked = LBFileBrowser->currentRow();
-        if (picked < 0)
+        if (!m_browser->hasCurrentRow())
             return;
-        LBLevelList->insertRow(index, levelEntryRow(MakeLevelEntry(
-                                          CurrentDir, LBFileBrowser->rows()->bytes(picked), titleFirst())));
-    } else if (source == LBLevelList && m_draggedRow.isValid()) {
-        // A copy now; the end of the drag removes the row it came from. The
-        // two writes are one step of the history.
-        m_history->beginMove();
-        LBLevelList->insertRow(index, levelEntryRow(LBLevelList->rows()->bytes(m_draggedRow.row())));
+        m_levels->insertDroppedRow(pos, m_browser->currentEntry(m_gameFolder));
+    } else if (source == LBLevelList) {
+        m_levels->copyDraggedRow(pos);
     }
-    SaveLevelList();
+    m_levels->save();
 }
 
 void MainWindow::LBLevelListEndDrag(QObject *target)
 {
-    const auto moved = qScopeGuard([this] { m_history->endMove(); });
-    const QPersistentModelIndex dragged = std::exchange(m_draggedRow, QPersistentModelIndex());
-    if (target == LBLevelList && dragged.isValid())
-        LBLevelList->rows()->removeRows(dragged.row(), 1);
-    SaveLevelList();
+    const auto moved = qScopeGuard([this] { editHistory()->endMove(); });
+    m_levels->endRowDrag(target == LBLevelList);
+    m_levels->save();
 }
 
 void MainWindow::LBLevelListKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key != Qt::Key_Delete || LBLevelList->currentRow() == -1)
-        return;
-    deleteSelectedLevels();
-    SaveLevelList();
+    if (key == Qt::Key_Delete && LBLevelList->currentRow() != -1)
+        m_levels->removeSelectedRows();
 }
 
 void MainWindow::LBLevelListMoveRows(TRowMove move)
 {
-    if (LBLevelList->isEnabled() && MoveSelectedRows(LBLevelList, move))
-        SaveLevelList();
-}
-
-void MainWindow::RefreshFileBrowser()
-{
-    LBFileBrowser->clear();
-    const TLevelFiles files = ScanLevelFiles(CurrentDir);
-    FileNames = files.names;
-    LevelTitles = files.titles;
-    LBFileBrowser->rows()->setLevelFiles(files, titleFirst(), browserOrder(files, titleFirst(), EFilter->text()));
-}
-
-void MainWindow::UpdateDirectoryState(bool valid)
-{
-    CBSection->setEnabled(valid);
-    LBLevelList->setEnabled(valid);
-    BAdd->setEnabled(valid);
-    BRemove->setEnabled(valid);
-    if (!valid) {
-        LBLevelList->clear();
-        CBSection->clear();
-        CBSection->addItem(QStringLiteral("Directory does not exist.")); // no game mode: no bytes
-        CBSection->setCurrentIndex(0);
-        return;
-    }
-    if (CBSection->count() > 0) {
-        CBSection->setCurrentIndex(0);
-        CBSectionChange();
-        return;
-    }
-    CBSection->setEnabled(false);
-    LBLevelList->setEnabled(false);
-    LBLevelList->clear();
-    BRemove->setEnabled(false);
-}
-
-bool MainWindow::GameModeExists(const QByteArray &name) const
-{
-    return gameModes(CBSection).contains(name);
-}
-
-void MainWindow::SaveLevelList()
-{
-    const QByteArray mode = selectedGameMode();
-    if (mode.isNull() || !LevelListIni)
-        return;
-    const TPackedBytes rows = LBLevelList->rows()->allBytes();
-    m_history->write([&](TIniDocument &doc) { vantorel::SaveLevelList(doc, mode, rows); });
-}
-
-bool MainWindow::titleFirst() const
-{
-    return CBFilter->currentIndex() == 1;
-}
-
-// Null when no game mode is selected (or the box holds only its notice).
-QByteArray MainWindow::selectedGameMode() const
-{
-    const int index = CBSection->currentIndex();
-    return index < 0 ? QByteArray() : gameModeAt(CBSection, index);
+    m_levels->moveSelectedRows(move);
 }
 
 // The directory edit's text as bytes: exactly the bytes the program put
@@ -456,120 +346,22 @@ void MainWindow::setDirectoryText(const QByteArray &dir)
     DEFerroxDir->setText(displayText(dir));
 }
 
-void MainWindow::openSettings()
-{
-    if (m_settingsPath.isEmpty())
-        m_settingsPath = settingsFilePath(systemSettingsPlaces());
-    // A settings file that cannot be read is reported and then left alone:
-    // the editor works on without it and never overwrites it.
-    runGuarded(this, [this] { SettingsIni = m_settingsOnDisk.open(QFile::encodeName(m_settingsPath)); });
-}
-
 // Applies an existing directory. Until it is through, the game-mode and
-// level-list controls stay disabled, so a switch that fails partway never
-// lets edits of one directory reach another's file.
+// level-list controls stay off (TLevelListPanel::lock).
 void MainWindow::switchDirectory()
 {
-    CBSection->clear();
-    CBSection->setEnabled(false);
-    LBLevelList->setEnabled(false);
-    LBLevelList->clear();
-    BAdd->setEnabled(false);
-    BRemove->setEnabled(false);
-    if (SettingsIni) {
-        m_settingsOnDisk.write(*SettingsIni, [this] {
-            SettingsIni->SetValue(SettingsSection, SettingsDirectoryKey, CurrentDir);
-            SettingsIni->Flush();
-        });
-    }
-    RefreshFileBrowser();
-    if (!reopenLevelList())
-        return;
-    QByteArrayList names;
-    LevelListIni->SectionNames(names);
-    setGameModes(CBSection, names);
-    UpdateDirectoryState(true);
-}
-
-// False when the last write of the previous directory's list failed and
-// the user keeps that change: the document stays open, so that a later
-// switch or the close retries it.
-bool MainWindow::reopenLevelList()
-{
-    if (!closeOrDropDocument(this, LevelListIni, [this] { m_history->close(); }))
-        return false;
-    LevelListIni = m_history->open(LevelListPath(CurrentDir));
-    return true;
-}
-
-// Shows the selected game mode's level list. When a level file cannot be
-// read partway, the rows read so far are shown but the list stays disabled:
-// saving them would drop the rest of the game mode.
-void MainWindow::loadLevelList()
-{
-    LBLevelList->clear();
-    if (!LevelListIni)
-        return;
-    QByteArrayList entries;
-    const auto show = [&] {
-        std::vector<TRow> rows;
-        rows.reserve(size_t(entries.size()));
-        for (const QByteArray &entry : std::as_const(entries))
-            rows.push_back(levelEntryRow(entry));
-        LBLevelList->rows()->appendRows(rows);
-    };
-    try {
-        LoadLevelList(*LevelListIni, CurrentDir, selectedGameMode(), entries);
-    } catch (...) {
-        LBLevelList->setEnabled(false);
-        show();
-        throw;
-    }
-    show();
-    LBLevelList->setEnabled(CanHoldLevelList(selectedGameMode()));
+    m_levels->lock();
+    m_settings->rememberDirectory(m_gameFolder);
+    m_browser->refresh(m_gameFolder);
+    if (m_levels->reopen())
+        m_levels->showGameModes();
 }
 
 void MainWindow::addBrowserRows(bool selectedOnly)
 {
-    if (LBFileBrowser->count() == 0 || !LBLevelList->isEnabled())
+    if (m_browser->isEmpty() || !m_levels->isEditable())
         return;
-    QList<int> picked;
-    if (selectedOnly) {
-        picked = LBFileBrowser->selectedRowNumbers();
-    } else {
-        picked.resize(LBFileBrowser->count());
-        std::iota(picked.begin(), picked.end(), 0);
-    }
-    const TRowListModel *browser = LBFileBrowser->rows();
-    std::vector<TRow> rows;
-    rows.reserve(size_t(picked.size()));
-    try {
-        for (const int row : std::as_const(picked))
-            rows.push_back(levelEntryRow(MakeLevelEntry(CurrentDir, browser->bytes(row), titleFirst())));
-    } catch (...) {
-        // The rows made before a level file failed stay, unsaved.
-        LBLevelList->rows()->appendRows(rows);
-        throw;
-    }
-    LBLevelList->rows()->appendRows(rows);
-    SaveLevelList();
-}
-
-void MainWindow::deleteSelectedLevels()
-{
-    LBLevelList->removeSelectedRows();
-}
-
-// Why a name cannot become a new game mode; empty when it can. Names that
-// differ from one only in ASCII case, or that the file would read as a
-// comment or split over lines, cannot be kept apart in "LevelList.ini".
-QString MainWindow::refusedGameModeName(const QByteArray &name) const
-{
-    // An empty name is told as such even beside a section named "".
-    const TGameModeName check = !name.isEmpty() && GameModeExists(name)
-        ? TGameModeName::Exists
-        : CheckGameModeName(gameModes(CBSection), name);
-    return refusalText(check, name);
+    m_levels->appendRows([&](std::vector<TRow> &rows) { m_browser->makeLevelRows(selectedOnly, m_gameFolder, rows); });
 }
 
 } // namespace vantorel

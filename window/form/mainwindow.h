@@ -1,29 +1,29 @@
 #pragma once
 
-#include "storage/diskbaseline.h"
-#include "storage/packedbytes.h"
 #include "ui_mainwindow.h"
 
-#include <QByteArrayList>
-#include <QPersistentModelIndex>
+#include <QByteArray>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace vantorel {
 
 class TAnchorLayout;
 class TEditHistory;
-class TIniDocument;
+class TFileBrowserPanel;
+class TLevelListPanel;
+class TProgramSettings;
 class TWindowActions;
 enum class TRowMove;
 
-// The main window. Its controls come from the form (mainwindow.ui) as
-// public members named like their object names; their places follow the
-// form's alignment and anchors (TAnchorLayout). Every event handler runs
-// behind the error guard (runGuarded), so no exception reaches Qt's event
-// loop.
+// The main window. Its controls come from the form (mainwindow.ui); their
+// places follow the form's alignment and anchors (TAnchorLayout). The
+// window owns its panels: the file browser (TFileBrowserPanel), the level
+// list with its game modes and history (TLevelListPanel) and the settings
+// file (TProgramSettings); its handlers pass each event on to them. Every
+// handler runs behind the error guard (runGuarded), so no exception reaches
+// Qt's event loop.
 class MainWindow : public QWidget, public Ui::MainWindow
 {
     Q_OBJECT
@@ -40,9 +40,8 @@ public:
     // Opens the game directory `dir` (its exact bytes) as if the user had
     // picked it in the folder dialog. Call once the window is shown.
     void openDirectory(const QByteArray &dir);
-    // Undo and redo of the changes written to "LevelList.ini", with the
-    // window's Undo and Redo actions.
-    TEditHistory *editHistory() const { return m_history.get(); }
+    // Undo and redo of the changes written to "LevelList.ini".
+    TEditHistory *editHistory() const;
 
 protected:
     // Event handlers, named after the control and the event. Virtual so that
@@ -74,12 +73,6 @@ protected:
     // Alt+Up, Alt+Down, Alt+Home, Alt+End and the list's context menu.
     virtual void LBLevelListMoveRows(TRowMove move);
 
-    // What the handlers share.
-    void RefreshFileBrowser();
-    void UpdateDirectoryState(bool valid);
-    bool GameModeExists(const QByteArray &name) const;
-    void SaveLevelList();
-
     // A callable that runs `handler` behind the error guard; returns
     // whether the handler ran to its end.
     template <typename... Args>
@@ -94,50 +87,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TEditHistory;
-
     bool runHandler(const std::function<void()> &handler);
     void connectHandlers();
     void connectActions();
     void centreOnScreen();
 
-    bool titleFirst() const;
-    QByteArray selectedGameMode() const;
     QByteArray directoryText() const;
     void setDirectoryText(const QByteArray &dir);
-    void openSettings();
     void switchDirectory();
-    bool reopenLevelList();
-    void loadLevelList();
     void addBrowserRows(bool selectedOnly);
-    void deleteSelectedLevels();
-    QString refusedGameModeName(const QByteArray &name) const;
 
     TAnchorLayout *m_layout = nullptr;
     bool m_shown = false;
     // Set by FormClose when a document was kept open: the window stays.
     bool m_keepOpen = false;
-    QString m_settingsPath;
-
-    // The editor's state, from the first show to the close. A document that
-    // could not be read is null, and nothing uses it.
-    std::unique_ptr<TIniDocument> SettingsIni;
-    std::unique_ptr<TIniDocument> LevelListIni;
-    QByteArray CurrentDir;
-    TPackedBytes FileNames;
-    TPackedBytes LevelTitles;
-
+    // The game folder shown, with its exact bytes.
+    QByteArray m_gameFolder;
     // The directory text the program last showed, with its exact bytes.
     QByteArray m_shownDirectory;
-    // The level-list row a drag started from, until that drag ends.
-    QPersistentModelIndex m_draggedRow;
-    // Shortcuts and context menus. Further level-list entries go to the top
-    // of its menu: m_actions->levelListMenu->prependActions({undo, redo}).
-    TWindowActions *m_actions = nullptr;
 
-    // What the settings file held when last read or written.
-    TDiskBaseline m_settingsOnDisk;
-    std::unique_ptr<TEditHistory> m_history;
+    std::unique_ptr<TProgramSettings> m_settings;
+    TFileBrowserPanel *m_browser = nullptr;
+    TLevelListPanel *m_levels = nullptr;
+    // Shortcuts and context menus.
+    TWindowActions *m_actions = nullptr;
 };
 
 } // namespace vantorel

@@ -20,6 +20,15 @@ TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragLi
     , m_levelList(levelList)
     , m_fileBrowser(fileBrowser)
 {
+    undo = new QAction(tr("&Undo"), this);
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo = new QAction(tr("&Redo"), this);
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    window->addAction(undo);
+    window->addAction(redo);
+
     moveUp = newAction(QStringLiteral("moveUp"), QStringLiteral("Move up"), QKeySequence(Qt::ALT | Qt::Key_Up));
     moveDown = newAction(QStringLiteral("moveDown"), QStringLiteral("Move down"),
                          QKeySequence(Qt::ALT | Qt::Key_Down));
@@ -40,6 +49,8 @@ TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragLi
         levelListMenu->addAction(action);
     levelListMenu->menu()->addSeparator();
     levelListMenu->addAction(remove);
+    // Undo and redo keep their window-wide shortcuts.
+    levelListMenu->prependActions({undo, redo});
     connect(levelListMenu, &TListMenu::updateRequested, this, &TWindowActions::updateLevelListActions);
 
     browserMenu = new TListMenu(fileBrowser);

@@ -11,9 +11,9 @@ class TDirectoryEdit;
 class TDragListBox;
 class TListMenu;
 
-// The window's commands beyond its buttons, each with its shortcut: moving
-// the selected level-list rows, removing them, adding browser rows, and
-// opening the folder dialog. The two lists show theirs in context menus.
+// The window's commands beyond its buttons, each with its shortcut: undo
+// and redo, moving the selected level-list rows, removing them, adding
+// browser rows, and opening the folder dialog. The two lists show theirs in context menus.
 // Each action is enabled only while it can act; the window connects what
 // they do.
 class TWindowActions : public QObject
@@ -24,6 +24,9 @@ public:
     TWindowActions(QWidget *window, TDragListBox *levelList, TDragListBox *fileBrowser,
                    TDirectoryEdit *directory);
 
+    // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y, anywhere in the window.
+    QAction *undo;
+    QAction *redo;
     QAction *moveUp;
     QAction *moveDown;
     QAction *moveToTop;

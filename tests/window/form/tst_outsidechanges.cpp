@@ -7,7 +7,7 @@
 #include "modalanswer.h"
 #include "windowdriver.h"
 
-#include "window/form/edithistory.h"
+#include "history/edithistory.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,7 +112,7 @@ void TestOutsideChanges::reloadsQuietly()
     QTRY_COMPARE(shown(w), expected);
     QCOMPARE(editor.folder.levelListBytes(), outside);
     QCOMPARE(answer.answered(), 0);
-    QCOMPARE(w.editHistory()->stack()->count(), 0);
+    QCOMPARE(w.editHistory()->count(), 0);
 
     QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
     QCOMPARE(editor.folder.levelListBytes(), afterDelete);

@@ -7,12 +7,11 @@
 #include "editorwindow.h"
 #include "modalanswer.h"
 
-#include "window/form/edithistory.h"
+#include "history/edithistory.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <functional>
 
@@ -44,6 +43,11 @@ int browserRow(const MainWindow &w, const QString &text)
 const vantorel::TEditHistory &history(const MainWindow &w)
 {
     return *w.editHistory();
+}
+
+const QAction *undoAction(const MainWindow &w)
+{
+    return w.findChild<QAction *>(QStringLiteral("undo"));
 }
 
 } // namespace
@@ -110,12 +114,12 @@ void TestUndoRedo::everyRoute()
     const QByteArray after = editor.folder.levelListBytes();
     const QString afterShown = shown(w);
     QVERIFY(after != HandMade);
-    QCOMPARE(history(w).stack()->count(), 1);
+    QCOMPARE(history(w).count(), 1);
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), HandMade);
     QCOMPARE(shown(w), before);
-    QVERIFY(!history(w).undoAction()->isEnabled());
+    QVERIFY(!undoAction(w)->isEnabled());
 
     redo(w);
     QCOMPARE(editor.folder.levelListBytes(), after);
@@ -169,8 +173,8 @@ void TestUndoRedo::writeWithoutChangeMakesNoStep()
     clickRow(w.LBLevelList, 1);
     QTest::mouseClick(w.BAddSel, Qt::LeftButton); // nothing selected in the browser
     QCOMPARE(editor.folder.levelListBytes(), written);
-    QCOMPARE(history(w).stack()->count(), 0);
-    QVERIFY(!history(w).undoAction()->isEnabled());
+    QCOMPARE(history(w).count(), 0);
+    QVERIFY(!undoAction(w)->isEnabled());
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), written);
 }
@@ -200,7 +204,7 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
     QVERIFY2(box.text.startsWith(QStringLiteral("Stream write error.\n")), qPrintable(box.text));
     QCOMPARE(editor.folder.levelListBytes(), QByteArray());
     QCOMPARE(shown(w), emptied);
-    QCOMPARE(history(w).stack()->index(), 1);
+    QCOMPARE(history(w).index(), 1);
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), big);
@@ -244,11 +248,11 @@ void TestUndoRedo::undoDropsAChangeNotWritten()
         QCOMPARE(error.answered(), 1);
     }
     QCOMPARE(w.LBLevelList->count(), 9);
-    QVERIFY(history(w).undoAction()->isEnabled());
+    QVERIFY(undoAction(w)->isEnabled());
 
     undo(w);
     QCOMPARE(shown(w), before);
-    QVERIFY(!history(w).undoAction()->isEnabled());
+    QVERIFY(!undoAction(w)->isEnabled());
     QVERIFY(w.close());
     QCOMPARE(editor.folder.levelListBytes(), HandMade);
 }
@@ -267,7 +271,7 @@ void TestUndoRedo::oldestStepsGo()
             afterTwo = editor.folder.levelListBytes();
     }
     QCOMPARE(w.LBLevelList->count(), steps);
-    QCOMPARE(history(w).stack()->count(), vantorel::TEditHistory::MaxSteps);
+    QCOMPARE(history(w).count(), vantorel::TEditHistory::MaxSteps);
     for (int i = 0; i < steps; ++i)
         undo(w);
     QCOMPARE(editor.folder.levelListBytes(), afterTwo);
@@ -292,7 +296,7 @@ void TestUndoRedo::largeFilesKeepFewerSteps()
         files.append(editor.folder.levelListBytes());
     }
     // Each step shares its "before" with the "after" of the one before.
-    const int kept = history(w).stack()->count();
+    const int kept = history(w).count();
     QVERIFY2(kept < presses && (kept + 1) * qsizetype(bulk.size()) <= vantorel::TEditHistory::MaxBytes,
              qPrintable(QString::number(kept)));
     QVERIFY(kept >= 10);
@@ -321,7 +325,7 @@ void TestUndoRedo::moveIsOneStep()
     QTest::mouseMove(rows->viewport(), from + QPoint(0, 6));
     QTRY_COMPARE(editor.folder.levelListBytes(),
                  QByteArray("[CTF]\r\n001=a.qlv\r\n002=d.qlv\r\n003=b.qlv\r\n004=c.qlv\r\n"));
-    QCOMPARE(history(w).stack()->count(), 1);
+    QCOMPARE(history(w).count(), 1);
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), list);

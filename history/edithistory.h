@@ -6,20 +6,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QUndoStack>
 
 #include <functional>
 #include <memory>
-
-class QAction;
+#include <vector>
 
 namespace vantorel {
 
-class MainWindow;
 class TFileWatch;
 class TIniDocument;
 
-// What the window shows of "LevelList.ini" at one moment.
+// What the window shows of "LevelList.ini" at one moment. The history keeps
+// it with each step and hands it back; only the window reads it.
 struct TEditView
 {
     QByteArray gameMode; // null when none is selected
@@ -31,8 +29,44 @@ struct TEditView
     bool rowsKnown = false;
 };
 
+// `view` with its selection and current row moved to where the same rows
+// stand in `rows`, the rows now shown after another program's change: a row
+// is found again by its text and by which of the rows with that text it
+// was.
+TEditView followView(const TEditView &view, const TPackedBytes &rows);
+
+// What the history needs of the window that shows its document.
+class THistoryWindow
+{
+public:
+    // How showDocument gets the rows of the game mode it shows.
+    enum class TRows {
+        Known,   // the view's own rows are the game mode's rows in the document
+        Read,    // read from the document (and the level files)
+        Followed // read, and the view's selection follows its rows (followView)
+    };
+
+    virtual ~THistoryWindow() = default;
+    // What the window shows now.
+    virtual TEditView captureView() const = 0;
+    // Shows the history's document with `view`'s game mode (the first when
+    // it is gone), its rows, selection and scroll position.
+    virtual void showDocument(const TEditView &view, TRows rows) = 0;
+    // Asks whether a change that could not be written is kept, now that
+    // another program changed the file at `path` too.
+    virtual bool keepPendingChange(const QByteArray &path) = 0;
+    // Whether the user is in the middle of something (a drag, a dialog, a
+    // pressed mouse button) that holds rows a reload would replace.
+    virtual bool isBusy() const = 0;
+    // Runs `work` behind the window's error guard; false when it failed.
+    virtual bool runGuarded(const std::function<void()> &work) = 0;
+    // The game folder the window shows.
+    virtual QByteArray gameFolder() const = 0;
+};
+
 // The way back for every change the editor writes to "LevelList.ini", and
-// the guard against overwriting what other programs write to it.
+// the guard against overwriting what other programs write to it. It owns
+// the document the window shows.
 //
 // The window writes the file only through write(), so every route that
 // changes it (the buttons, drops, moves, Delete, a new or removed game
@@ -43,9 +77,11 @@ struct TEditView
 // taken in as soon as it is seen, without a question, unless a change of
 // the editor's own could not be written: then the user chooses.
 //
-// The history belongs to one game folder and lasts while the window is
-// open: at most MaxSteps steps and about MaxBytes of file content, the
-// oldest going first.
+// The steps are a plain list and an index: a step's work (writing the file,
+// which may fail) is done before the index moves, so a failed undo leaves
+// the step where it is. The history belongs to one game folder and lasts
+// while the window is open: at most MaxSteps steps and about MaxBytes of
+// file content, the oldest going first.
 class TEditHistory : public QObject
 {
     Q_OBJECT
@@ -54,19 +90,20 @@ public:
     static constexpr int MaxSteps = 100;
     static constexpr qsizetype MaxBytes = 64 * 1024 * 1024;
 
-    explicit TEditHistory(MainWindow *window);
+    explicit TEditHistory(THistoryWindow &window, QObject *parent = nullptr);
     ~TEditHistory() override;
 
-    const QUndoStack *stack() const { return &m_stack; }
-    // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y. Both belong to the window.
-    QAction *undoAction() const { return m_undoAction; }
-    QAction *redoAction() const { return m_redoAction; }
+    // The document of the open "LevelList.ini"; null when none is open.
+    TIniDocument *document() const { return m_document.get(); }
 
     // Opens the "LevelList.ini" at `path` and watches it; the history
     // starts afresh for another file. Throws TFileError.
-    std::unique_ptr<TIniDocument> open(const QByteArray &path);
-    // The document's last write before it is freed (see TDiskBaseline).
+    void open(const QByteArray &path);
+    // The document's last write before it is dropped (see TDiskBaseline).
+    // Throws TFileError.
     void close();
+    // Lets go of the document.
+    void drop();
     // Runs `change`, which changes the document and writes it; the write
     // becomes a step when it changed a byte of the file.
     void write(const std::function<void(TIniDocument &doc)> &change);
@@ -74,6 +111,12 @@ public:
     // stays where it is.
     void undo();
     void redo();
+
+    // The steps kept, and how many of them are done (the rest can be redone).
+    int count() const { return int(m_steps.size()); }
+    int index() const { return m_index; }
+    bool canUndo() const;
+    bool canRedo() const;
 
     // Looks at the file now, as when the watch tells of a change: takes in
     // another program's change, asking first when a change of ours could
@@ -96,37 +139,37 @@ public:
     void beginMove();
     void endMove();
 
+signals:
+    // canUndo() or canRedo() may have changed.
+    void stateChanged();
+
 private:
-    class TStep;
+    struct TStep
+    {
+        TFileSnapshot before;
+        TFileSnapshot after;
+        TEditView viewBefore;
+        TEditView viewAfter;
+        int moveId = -1;
+    };
 
     void writeChecked(const std::function<void(TIniDocument &doc)> &change);
+    void push(TStep step);
     void beginAction();
     void endAction();
-    void updateActions();
-    TEditView captureView();
-    TPackedBytes shownRows() const;
-    // Shows the document with `view`'s game mode (the first when it is
-    // gone). With `knownRows`, view.rows are that game mode's rows in the
-    // document, and the list takes them without reading a level file.
-    void showDocument(const TEditView &view, bool knownRows);
-    void showRows(const TPackedBytes &rows);
     void showReloaded(const TEditView &view, const TIniDocument &before);
-    void restoreSelection(const TEditView &view);
     bool usable() const;
-    QByteArray path() const;
     // Puts the file from `from` to `to`: exactly, or by the change between
     // them when another program changed the file.
     void apply(const TFileSnapshot &from, const TFileSnapshot &to, const TEditView &view);
-    const TStep *top() const;
     void diskNoticed();
-    bool keepPendingChange() const;
     void trim();
     qsizetype storedBytes() const;
 
-    MainWindow *m_window;
-    QUndoStack m_stack;
-    QAction *m_undoAction;
-    QAction *m_redoAction;
+    THistoryWindow &m_window;
+    std::unique_ptr<TIniDocument> m_document;
+    std::vector<TStep> m_steps;
+    int m_index = 0;
     TFileWatch *m_watch;
     TDiskBaseline m_baseline;
     QByteArray m_path;

@@ -1,0 +1,369 @@
+#include "window/form/levellistpanel.h"
+
+#include "levels/bytetext.h"
+#include "levels/levellist.h"
+#include "levels/listrows.h"
+#include "storage/filesystem.h"
+#include "storage/inidocument.h"
+#include "window/form/dialogs.h"
+#include "window/form/documentclose.h"
+#include "window/form/errorguard.h"
+#include "window/form/gamemodebox.h"
+#include "window/rows/draglistbox.h"
+#include "window/rows/rowlistmodel.h"
+#include "window/rows/rowmoves.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vantorel {
+
+namespace {
+
+const QString AddGameModeCaption = QStringLiteral("Add game mode");
+
+} // namespace
+
+TLevelListPanel::TLevelListPanel(QWidget *window, QComboBox *gameModeBox, TDragListBox *levelList,
+                                 QPushButton *addButton, QPushButton *removeButton)
+    : QObject(window)
+    , m_window(window)
+    , m_gameModeBox(gameModeBox)
+    , m_levelList(levelList)
+    , m_addButton(addButton)
+    , m_removeButton(removeButton)
+    , m_history(*this)
+{
+    m_levelList->setDropTarget(true);
+}
+
+QByteArray TLevelListPanel::selectedGameMode() const
+{
+    const int index = m_gameModeBox->currentIndex();
+    return index < 0 ? QByteArray() : gameModeAt(m_gameModeBox, index);
+}
+
+bool TLevelListPanel::isEditable() const
+{
+    return m_levelList->isEnabled();
+}
+
+void TLevelListPanel::enableControls(TControls controls)
+{
+    const bool editable = controls == TControls::Editable;
+    m_gameModeBox->setEnabled(editable);
+    m_levelList->setEnabled(editable);
+    m_addButton->setEnabled(controls != TControls::Off);
+    m_removeButton->setEnabled(editable);
+}
+
+void TLevelListPanel::lock()
+{
+    m_gameModeBox->clear();
+    enableControls(TControls::Off);
+    m_levelList->clear();
+}
+
+void TLevelListPanel::showMissingFolder()
+{
+    enableControls(TControls::Off);
+    m_levelList->clear();
+    m_gameModeBox->clear();
+    m_gameModeBox->addItem(QStringLiteral("Directory does not exist.")); // no game mode: no bytes
+    m_gameModeBox->setCurrentIndex(0);
+}
+
+bool TLevelListPanel::reopen()
+{
+    if (!closeDocument())
+        return false;
+    m_history.open(LevelListPath(m_folder));
+    return true;
+}
+
+bool TLevelListPanel::closeDocument()
+{
+    if (!closeOrDropDocument(m_window, document(), [this] { m_history.close(); }))
+        return false;
+    m_history.drop();
+    return true;
+}
+
+void TLevelListPanel::showGameModes()
+{
+    QByteArrayList names;
+    document()->SectionNames(names);
+    setGameModes(m_gameModeBox, names);
+    showFirstGameMode();
+}
+
+void TLevelListPanel::showFirstGameMode()
+{
+    if (m_gameModeBox->count() == 0) {
+        enableControls(TControls::NoGameMode);
+        m_levelList->clear();
+        return;
+    }
+    enableControls(TControls::Editable);
+    m_gameModeBox->setCurrentIndex(0);
+    loadLevelList();
+}
+
+// When a level file cannot be read partway, the rows read so far are shown
+// but the list stays off: saving them would drop the rest of the game mode.
+void TLevelListPanel::loadLevelList()
+{
+    m_levelList->clear();
+    if (!document())
+        return;
+    QByteArrayList entries;
+    const auto show = [&] {
+        std::vector<TRow> rows;
+        rows.reserve(size_t(entries.size()));
+        for (const QByteArray &entry : std::as_const(entries))
+            rows.push_back(levelEntryRow(entry));
+        m_levelList->rows()->appendRows(rows);
+    };
+    try {
+        LoadLevelList(*document(), m_folder, selectedGameMode(), entries);
+    } catch (...) {
+        m_levelList->setEnabled(false);
+        show();
+        throw;
+    }
+    show();
+    m_levelList->setEnabled(CanHoldLevelList(selectedGameMode()));
+}
+
+void TLevelListPanel::addGameMode()
+{
+    if (!document())
+        return;
+    if (!fs::fileExists(LevelListPath(m_folder))
+        && !askYesNo(m_window, AddGameModeCaption,
+                     QStringLiteral("There is no level list file in this directory.\n"
+                                    "Do you want it to be created?")))
+        return;
+    QString text;
+    if (!askText(m_window, AddGameModeCaption, QStringLiteral("Enter the name of the new game mode."), &text))
+        return;
+    const QByteArray name = typedBytes(text);
+    const QString refusal = refusedGameModeName(name);
+    if (!refusal.isEmpty()) {
+        showError(m_window, AddGameModeCaption, refusal);
+        return;
+    }
+    m_history.write([&name](TIniDocument &doc) { CreateGameMode(doc, name); });
+    vantorel::addGameMode(m_gameModeBox, name);
+    enableControls(TControls::Editable);
+    loadLevelList();
+}
+
+void TLevelListPanel::removeGameMode()
+{
+    const QString question = QStringLiteral("Do you really want to remove the selected game mode \"")
+        + m_gameModeBox->currentText() + QStringLiteral("\"?");
+    if (!askYesNo(m_window, QStringLiteral("Remove game mode"), question))
+        return;
+    m_levelList->clear();
+    save();
+    m_gameModeBox->removeItem(m_gameModeBox->currentIndex());
+    showFirstGameMode();
+}
+
+// Why a name cannot become a new game mode; empty when it can. Names that
+// differ from one only in ASCII case, or that the file would read as a
+// comment or split over lines, cannot be kept apart in "LevelList.ini".
+QString TLevelListPanel::refusedGameModeName(const QByteArray &name) const
+{
+    const QByteArrayList existing = gameModes(m_gameModeBox);
+    // An empty name is told as such even beside a section named "".
+    const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
+                                                                           : CheckGameModeName(existing, name);
+    return refusalText(check, name);
+}
+
+void TLevelListPanel::save()
+{
+    const QByteArray mode = selectedGameMode();
+    if (mode.isNull() || !document())
+        return;
+    const TPackedBytes rows = m_levelList->rows()->allBytes();
+    m_history.write([&](TIniDocument &doc) { SaveLevelList(doc, mode, rows); });
+}
+
+void TLevelListPanel::appendRows(const std::function<void(std::vector<TRow> &rows)> &make)
+{
+    std::vector<TRow> rows;
+    try {
+        make(rows);
+    } catch (...) {
+        m_levelList->rows()->appendRows(rows);
+        throw;
+    }
+    m_levelList->rows()->appendRows(rows);
+    save();
+}
+
+void TLevelListPanel::removeSelectedRows()
+{
+    m_levelList->removeSelectedRows();
+    save();
+}
+
+void TLevelListPanel::moveSelectedRows(TRowMove move)
+{
+    if (isEditable() && MoveSelectedRows(m_levelList, move))
+        save();
+}
+
+void TLevelListPanel::beginRowDrag()
+{
+    m_draggedRow = m_levelList->currentIndex();
+    m_levelList->beginDrag();
+}
+
+void TLevelListPanel::insertDroppedRow(const QPoint &pos, const QByteArray &entry)
+{
+    m_levelList->insertRow(m_levelList->dropRow(pos), levelEntryRow(entry));
+}
+
+void TLevelListPanel::copyDraggedRow(const QPoint &pos)
+{
+    if (!m_draggedRow.isValid())
+        return;
+    // The two writes, this one and the drag's end, are one step.
+    m_history.beginMove();
+    insertDroppedRow(pos, m_levelList->rows()->bytes(m_draggedRow.row()));
+}
+
+void TLevelListPanel::endRowDrag(bool droppedHere)
+{
+    const QPersistentModelIndex dragged = std::exchange(m_draggedRow, QPersistentModelIndex());
+    if (droppedHere && dragged.isValid())
+        m_levelList->rows()->removeRows(dragged.row(), 1);
+}
+
+TEditView TLevelListPanel::captureView() const
+{
+    TEditView view;
+    view.gameMode = selectedGameMode();
+    view.selected = m_levelList->selectedRowNumbers();
+    view.current = m_levelList->currentRow();
+    view.scroll = m_levelList->verticalScrollBar()->value();
+    // A list that is off shows no level list, or only part of one.
+    view.rowsKnown = m_levelList->isEnabled();
+    if (view.rowsKnown)
+        view.rows = m_levelList->rows()->allBytes();
+    return view;
+}
+
+void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
+{
+    QByteArrayList names;
+    document()->SectionNames(names);
+    setGameModes(m_gameModeBox, names);
+    if (m_gameModeBox->count() == 0) {
+        showFirstGameMode();
+        return;
+    }
+    const int index = gameModes(m_gameModeBox).indexOf(view.gameMode);
+    enableControls(TControls::Editable);
+    m_gameModeBox->setCurrentIndex(std::max(index, 0));
+    if (rows == TRows::Known && index >= 0 && view.rowsKnown) {
+        showRows(view.rows);
+        m_levelList->setEnabled(CanHoldLevelList(view.gameMode));
+    } else {
+        loadLevelList();
+    }
+    if (index < 0)
+        return;
+    if (rows == TRows::Followed)
+        restoreSelection(followView(view, m_levelList->rows()->allBytes()));
+    else
+        restoreSelection(view);
+}
+
+// Changes only the rows that differ: after an undo most of a long list
+// stays as it is.
+void TLevelListPanel::showRows(const TPackedBytes &rows)
+{
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    qsizetype removed = 0;
+    {
+        // Let go of the shown rows before they change: a copy still held
+        // would have the list copy them all.
+        const TPackedBytes shown = m_levelList->rows()->allBytes();
+        const qsizetype common = std::min(shown.size(), rows.size());
+        while (head < common && shown.at(head) == rows.at(head))
+            ++head;
+        while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
+            ++tail;
+        removed = shown.size() - head - tail;
+    }
+    m_levelList->rows()->removeRows(int(head), int(removed));
+    std::vector<TRow> added;
+    added.reserve(size_t(rows.size() - head - tail));
+    for (qsizetype i = head; i < rows.size() - tail; ++i)
+        added.push_back(levelEntryRow(rows.at(i).toByteArray()));
+    m_levelList->rows()->insertRows(int(head), added);
+}
+
+void TLevelListPanel::restoreSelection(const TEditView &view)
+{
+    TDragListBox *list = m_levelList;
+    // Repainted once afterwards: painting each change of the selection
+    // would lay out a long list at once.
+    list->setUpdatesEnabled(false);
+    // Compared element by element: Qt's own comparison hands memcmp the
+    // null data of an empty list.
+    if (!std::ranges::equal(list->selectedRowNumbers(), view.selected)) {
+        QList<int> selected = view.selected;
+        selected.removeIf([list](int row) { return row >= list->count(); });
+        list->selectRows(selected);
+    }
+    if (view.current >= 0 && view.current < list->count() && view.current != list->currentRow()) {
+        // The scroll position comes back below; the view need not first
+        // scroll to the row with the focus.
+        const bool autoScroll = list->hasAutoScroll();
+        list->setAutoScroll(false);
+        list->setCurrentRow(view.current, QItemSelectionModel::NoUpdate);
+        list->setAutoScroll(autoScroll);
+    }
+    list->setUpdatesEnabled(true);
+    // The scroll range follows new rows only once they are laid out; laying
+    // out a long list costs, so only when the position cannot be set yet.
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(view.scroll);
+    if (bar->value() != view.scroll) {
+        list->doItemsLayout();
+        bar->setValue(view.scroll);
+    }
+}
+
+bool TLevelListPanel::keepPendingChange(const QByteArray &path)
+{
+    return askYesNo(m_window, programTitle(),
+                    tr("\"%1\" was changed by another program, and your last change could not be "
+                       "written to it.\nDo you want to keep your change? (No takes the file as "
+                       "it is now.)")
+                        .arg(displayText(path)));
+}
+
+bool TLevelListPanel::isBusy() const
+{
+    return m_draggedRow.isValid() || QApplication::activeModalWidget()
+        || QApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool TLevelListPanel::runGuarded(const std::function<void()> &work)
+{
+    return vantorel::runGuarded(m_window, work);
+}
+
+} // namespace vantorel

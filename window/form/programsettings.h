@@ -1,0 +1,46 @@
+#pragma once
+
+#include "storage/diskbaseline.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace vantorel {
+
+class TIniDocument;
+
+// The settings file "vantorel.ini": the game directory the editor
+// remembers. Its writes, like those of "LevelList.ini", never overwrite
+// what another window wrote since.
+class TProgramSettings
+{
+public:
+    TProgramSettings();
+    ~TProgramSettings();
+
+    // Where the file is; by default beside the executable, or in the user's
+    // configuration folder when that cannot be written.
+    void setPath(const QString &path) { m_path = path; }
+    // A file that cannot be read is reported over `parent` and then left
+    // alone: the editor works on without it and never overwrites it.
+    void open(QWidget *parent);
+    // The remembered directory, or `fallback` when there is none.
+    QByteArray directory(const QByteArray &fallback) const;
+    // Throws TFileError when the file cannot be written.
+    void rememberDirectory(const QByteArray &dir);
+    // The file's last write; false when that failed and the user keeps the
+    // change, so that closing again retries it.
+    bool close(QWidget *parent);
+
+private:
+    QString m_path;
+    std::unique_ptr<TIniDocument> m_document;
+    // What the file held when last read or written.
+    TDiskBaseline m_onDisk;
+};
+
+} // namespace vantorel
