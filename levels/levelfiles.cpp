@@ -1,5 +1,6 @@
 #include "levels/levelfiles.h"
 
+#include "storage/asciitext.h"
 #include "storage/filesystem.h"
 
 namespace vantorel {
@@ -28,13 +29,12 @@ QByteArray ReadLevelTitle(const QByteArray &path)
 
 bool IsLevelFileName(const QByteArray &name)
 {
-    return name.size() >= 4
-        && qstrnicmp(name.constData() + name.size() - 4, ".qlv", 4) == 0;
+    return name.size() >= 4 && sameIgnoringAsciiCase(QByteArrayView(name).last(4), ".qlv");
 }
 
 bool IsStorableFileName(QByteArrayView name)
 {
-    if (name.isEmpty() || uchar(name.front()) <= ' ' || uchar(name.back()) <= ' ')
+    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
         return false;
     for (const char c : name) {
         if (c == '\r' || c == '\n' || c == '<' || c == '>')

@@ -1,6 +1,7 @@
 #include "levels/levellist.h"
 
 #include "levels/levelfiles.h"
+#include "storage/asciitext.h"
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 
@@ -131,7 +132,7 @@ TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray
     if (name.contains('\r') || name.contains('\n'))
         return TGameModeName::LineBreak;
     for (const QByteArray &mode : existing) {
-        if (mode.compare(name, Qt::CaseInsensitive) == 0) // folds ASCII letters only
+        if (sameIgnoringAsciiCase(mode, name))
             return TGameModeName::Exists;
     }
     return TGameModeName::Valid;

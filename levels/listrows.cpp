@@ -3,6 +3,7 @@
 #include "levels/levelfiles.h"
 #include "levels/levellist.h"
 #include "levels/bytetext.h"
+#include "storage/asciitext.h"
 
 #include <algorithm>
 #include <numeric>
@@ -11,15 +12,10 @@ namespace vantorel {
 
 namespace {
 
-char16_t foldAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-}
-
 bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
 {
     for (qsizetype i = 0; i < n; ++i) {
-        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+        if (foldedAscii(a[i].unicode()) != foldedAscii(b[i].unicode()))
             return false;
     }
     return true;

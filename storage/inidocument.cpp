@@ -1,5 +1,6 @@
 #include "storage/inidocument.h"
 
+#include "storage/asciitext.h"
 #include "storage/fileerror.h"
 #include "storage/filesystem.h"
 
@@ -22,36 +23,18 @@ bool isMatchable(QByteArrayView name)
     return !name.isEmpty() && !isComment(name);
 }
 
-// Names are compared with only the ASCII letters folded.
-char folded(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return folded(x) == folded(y); });
-}
-
 size_t foldedHash(QByteArrayView name)
 {
     QVarLengthArray<char, 256> bytes(name.size());
-    std::transform(name.begin(), name.end(), bytes.begin(), folded);
+    std::transform(name.begin(), name.end(), bytes.begin(), [](char c) { return foldedAscii(c); });
     return qHash(QByteArrayView(bytes.constData(), bytes.size()));
-}
-
-bool isTrimmed(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
 }
 
 void trim(const char *&begin, const char *&end)
 {
-    while (begin < end && isTrimmed(*begin))
+    while (begin < end && isBlank(*begin))
         ++begin;
-    while (end > begin && isTrimmed(end[-1]))
+    while (end > begin && isBlank(end[-1]))
         --end;
 }
 
@@ -65,7 +48,7 @@ bool hasLineBreak(QByteArrayView text)
 // line is trimmed of would be lost.
 bool readsBackAsText(QByteArrayView text)
 {
-    return !isTrimmed(text.front()) && !isTrimmed(text.back()) && !hasLineBreak(text);
+    return !isBlank(text.front()) && !isBlank(text.back()) && !hasLineBreak(text);
 }
 
 bool readsBackAsEntryName(QByteArrayView name)
@@ -95,7 +78,7 @@ bool isWrittenAsIs(const char *begin, const char *end)
     if (*begin == ';')
         return true;
     const char *eq = static_cast<const char *>(std::memchr(begin, '=', size_t(end - begin)));
-    return eq && (eq == begin || !isTrimmed(eq[-1])) && (eq + 1 == end || !isTrimmed(eq[1]));
+    return eq && (eq == begin || !isBlank(eq[-1])) && (eq + 1 == end || !isBlank(eq[1]));
 }
 
 } // namespace
@@ -123,7 +106,7 @@ qsizetype TIniDocument::NameIndex::find(qsizetype count, NameAt nameAt, QByteArr
     // the same hash is rare and only means looking further.
     for (qsizetype i = *it; i < count; ++i) {
         const QByteArrayView candidate = nameAt(i);
-        if (isMatchable(candidate) && sameName(candidate, name))
+        if (isMatchable(candidate) && sameIgnoringAsciiCase(candidate, name))
             return i;
     }
     return -1;

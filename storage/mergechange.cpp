@@ -1,5 +1,6 @@
 #include "storage/mergechange.h"
 
+#include "storage/asciitext.h"
 #include "storage/inidocument.h"
 
 #include <QHash>
@@ -23,15 +24,6 @@ struct Block
 // hold a NUL.
 const QByteArray LeadingKey = ";";
 
-QByteArrayView trimmed(QByteArrayView line)
-{
-    while (!line.isEmpty() && static_cast<unsigned char>(line.front()) <= 32)
-        line = line.sliced(1);
-    while (!line.isEmpty() && static_cast<unsigned char>(line.back()) <= 32)
-        line.chop(1);
-    return line;
-}
-
 // The sections of `text` as a reader of the written file sees them: a line
 // "[...]" starts one, whatever the document held when it wrote it.
 std::vector<Block> blocksOf(const QByteArray &text)
@@ -41,7 +33,7 @@ std::vector<Block> blocksOf(const QByteArray &text)
     std::vector<Block> blocks;
     QHash<QByteArray, int> seen;
     for (const QByteArray &line : std::as_const(lines)) {
-        const QByteArrayView bare = trimmed(line);
+        const QByteArrayView bare = trimmedBlanks(line);
         if (bare.isEmpty())
             continue; // the blank line between sections
         if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
