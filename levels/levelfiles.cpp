@@ -75,11 +75,4 @@ TLevelFiles ScanLevelFiles(const QByteArray &dir)
     return files;
 }
 
-QByteArrayList ListLevelFiles(const QByteArray &dir, int mode)
-{
-    if (mode == 1)
-        return ScanLevelFiles(dir).titles.toList();
-    return levelFileNames(scannedDirectory(dir));
-}
-
 } // namespace vantorel

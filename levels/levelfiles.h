@@ -40,7 +40,4 @@ struct TLevelFiles
 // A directory that does not exist gives empty lists.
 TLevelFiles ScanLevelFiles(const QByteArray &dir);
 
-// ScanLevelFiles' titles for mode 1, its names for any other mode.
-QByteArrayList ListLevelFiles(const QByteArray &dir, int mode);
-
 } // namespace vantorel

@@ -26,7 +26,6 @@ public:
     // The same with what the file holds, read just before.
     std::unique_ptr<TIniDocument> open(const QByteArray &path, const TFileSnapshot &now);
 
-    const TFileSnapshot &snapshot() const { return m_snapshot; }
     bool hasPendingChange() const { return m_pending; }
 
     // What the file holds now, when that is not the baseline.

@@ -93,7 +93,7 @@ void TestLevelFiles::listsLevelFilesOnly()
     const QByteArray oddPath = testfiles::native(dir.path()) + '/' + odd;
     ::close(::open(oddPath.constData(), O_CREAT | O_WRONLY, 0644));
 
-    QByteArrayList names = ListLevelFiles(testfiles::native(dir.path()), 0);
+    QByteArrayList names = ScanLevelFiles(testfiles::native(dir.path())).names.toList();
     std::sort(names.begin(), names.end());
     QByteArrayList expected{".hidden.qlv", "CASTLE.QLV", "Mixed.QlV", "a.qlv", "link.qlv", odd};
     std::sort(expected.begin(), expected.end());
@@ -112,28 +112,26 @@ void TestLevelFiles::titlesPairWithNames()
     QCOMPARE(files.titles.size(), 20);
     for (qsizetype i = 0; i < files.names.size(); ++i)
         QCOMPARE("l" + files.titles[i].sliced(6).toByteArray() + ".qlv", files.names[i].toByteArray());
-    QCOMPARE(ListLevelFiles(native, 0), files.names.toList());
-    QCOMPARE(ListLevelFiles(native, 1), files.titles.toList());
 }
 
 void TestLevelFiles::emptyAndMissingDirectories()
 {
     QTemporaryDir dir;
     const QByteArray native = testfiles::native(dir.path());
-    QVERIFY(ListLevelFiles(native, 0).isEmpty());
-    QVERIFY(ListLevelFiles(native, 1).isEmpty());
-    QVERIFY(ListLevelFiles(native + "/gone", 0).isEmpty());
-    QVERIFY(ListLevelFiles(native + "/gone", 1).isEmpty());
+    for (const QByteArray &folder : {native, native + "/gone"}) {
+        const TLevelFiles files = ScanLevelFiles(folder);
+        QVERIFY(files.names.isEmpty());
+        QVERIFY(files.titles.isEmpty());
+    }
 
     // "" is the current directory.
     testfiles::write(dir.filePath("here.qlv"), testfiles::levelFile("Here"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const QByteArrayList names = ListLevelFiles("", 0);
-    const QByteArrayList titles = ListLevelFiles("", 1);
+    const TLevelFiles files = ScanLevelFiles("");
     QDir::setCurrent(previous);
-    QCOMPARE(names, QByteArrayList{"here.qlv"});
-    QCOMPARE(titles, QByteArrayList{"Here"});
+    QCOMPARE(files.names.toList(), QByteArrayList{"here.qlv"});
+    QCOMPARE(files.titles.toList(), QByteArrayList{"Here"});
 }
 
 void TestLevelFiles::unreadableLevelStopsScan()
@@ -141,8 +139,6 @@ void TestLevelFiles::unreadableLevelStopsScan()
     QTemporaryDir dir;
     QFile::link("/proc/self/mem", dir.filePath("bad.qlv"));
     QVERIFY_THROWS_EXCEPTION(TFileError, ScanLevelFiles(testfiles::native(dir.path())));
-    // Names alone need no read.
-    QCOMPARE(ListLevelFiles(testfiles::native(dir.path()), 0), QByteArrayList{"bad.qlv"});
 }
 
 // A name that a line of "LevelList.ini" or an entry would not give back
