@@ -15,6 +15,7 @@
 #include "history/edithistory.h"
 #include "app/heaptuning.h"
 #include "window/form/mainwindow.h"
+#include "window/rows/steadyscrollbar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <stdexcept>
 #include <string>
@@ -259,8 +261,35 @@ void openLevelList(benchmark::State &state)
     });
 }
 
+// An edit of a long list changes its scroll bar's range by a row, which
+// moves the handle by less than a pixel. What the bar costs to follow one
+// such change and draw what it must: ours, beside Qt's own bar.
+template <typename Bar>
+void scrollBarAfterEdit(benchmark::State &state)
+{
+    guarded(state, [&] {
+        constexpr int Rows = 100000;
+        Bar bar(Qt::Vertical);
+        bar.resize(bar.sizeHint().width(), 600);
+        bar.setRange(0, Rows);
+        bar.setPageStep(30);
+        bar.setValue(Rows / 2);
+        bar.show();
+        QApplication::processEvents();
+        bool grown = false;
+        for (auto _ : state) {
+            bar.setMaximum(Rows + (grown ? 0 : 1));
+            grown = !grown;
+            QApplication::processEvents();
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
 void registerHistoryBenchmarks(TSummaryReporter &summary)
 {
+    benchmain::addPair(summary, "ScrollBarAfterEdit/rows:100000", 0.5, scrollBarAfterEdit<TSteadyScrollBar>,
+                       scrollBarAfterEdit<QScrollBar>);
     const std::string lines = "/lines:" + std::to_string(TBenchData::ModeCount * (TBenchData::EntriesPerMode + 2) - 1);
     benchmain::addPair(summary, "UndoOneChange" + lines, 2, undoOneChange, saveOneChange);
     benchmain::addPair(summary, "CheckedSave/entries:10000", 1.05, checkedSave, uncheckedSave);
