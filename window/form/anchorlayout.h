@@ -32,6 +32,10 @@ namespace vantorel {
 //   anchored side.
 // A child that the program moves or resizes keeps its new place, per axis:
 // from then on its anchors keep the distances it has now.
+// Qt's layouts place children from their size hints and stretch factors;
+// the form's fixed places, its centre offsets and its buttons on the
+// window's middle line have no form there, and every geometry of the window
+// and each resize must stay as designed (tests/window/form/tst_anchorlayout).
 class TAnchorLayout : public QLayout
 {
     Q_OBJECT

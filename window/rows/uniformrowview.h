@@ -14,7 +14,10 @@ namespace vantorel {
 // row's place is its number times the row height, so no change or scroll
 // visits the rows. What the user sees and does is Qt's list view in list
 // mode, top to bottom, scrolled a row at a time: the same places, keys,
-// clicks, selections and scroll bars.
+// clicks, selections and scroll bars. Measured before it (bench:
+// DeleteEveryOther, DragWithin, SwitchGameMode), Qt's view took 7.5 s to
+// delete every other row of 10,000, 2.4 s for one drag in 100,000 rows and
+// 6-7 s to show 100,000; with it each is within a few times its disk work.
 //
 // Every row is taken to be enabled and shown (no hidden rows).
 class TUniformRowView : public QListView

@@ -24,7 +24,9 @@ class TRowListModel;
 // a cheap estimate instead (the sum of its characters' advances, kept while
 // rows come and go), and only the few rows with the largest estimates are
 // measured. Kerning and shaping move a width by far less than the gap
-// between the rows that can be widest and the rest.
+// between the rows that can be widest and the rest. Qt's own delegate
+// measures every row, which for 100,000 rows took seconds at each switch of
+// game mode (bench: SwitchGameMode).
 //
 // A row's text is drawn from a layout kept from the row's last paint, in
 // the same place and colours as Qt's item style draws it; only texts Qt
