@@ -1,5 +1,7 @@
 #include "window/rows/selectedrows.h"
 
+#include "window/rows/rowchanges.h"
+
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 
@@ -15,11 +17,9 @@ TSelectedRows::TSelectedRows(QItemSelectionModel *selection)
     // model, so they have run when ours do.
     const QAbstractItemModel *model = selection->model();
     connect(selection, &QItemSelectionModel::selectionChanged, this, &TSelectedRows::follow);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TSelectedRows::forget);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &TSelectedRows::forget);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &TSelectedRows::forget);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &TSelectedRows::forget);
-    connect(model, &QAbstractItemModel::modelReset, this, &TSelectedRows::startEmpty);
+    followRowChanges(model, this,
+                     {[this](int, int) { forget(); }, [this](int, int) { forget(); }, [this](int) { forget(); },
+                      [this] { startEmpty(); }, [this] { forget(); }});
 }
 
 QList<int> TSelectedRows::rows()

@@ -1,5 +1,6 @@
 #include "window/rows/uniformrowview.h"
 
+#include "window/rows/rowchanges.h"
 #include "window/rows/rowlistmodel.h"
 #include "window/rows/steadyscrollbar.h"
 
@@ -46,28 +47,18 @@ void TUniformRowView::setModel(QAbstractItemModel *model)
 // only those rows are drawn again at the next layout.
 void TUniformRowView::followRows(QAbstractItemModel *model)
 {
-    const auto changed = [this](const QModelIndex &parent, int first) {
+    const auto changed = [this](int first) {
         forgetRowSize();
-        if (parent == rootIndex())
-            rowsChangedFrom(first);
+        rowsChangedFrom(first);
     };
-    connect(model, &QAbstractItemModel::rowsInserted, m_modelWatch,
-            [changed](const QModelIndex &parent, int first, int) { changed(parent, first); });
-    connect(model, &QAbstractItemModel::rowsRemoved, m_modelWatch,
-            [changed](const QModelIndex &parent, int first, int) { changed(parent, first); });
-    connect(model, &QAbstractItemModel::rowsMoved, m_modelWatch,
-            [changed](const QModelIndex &parent, int first, int, const QModelIndex &, int row) {
-                changed(parent, std::min(first, row));
-            });
-    connect(model, &QAbstractItemModel::modelReset, m_modelWatch, [this] {
-        forgetRowSize();
-        rowsChangedFrom(0);
-    });
-    connect(model, &QAbstractItemModel::layoutChanged, m_modelWatch, [this] {
-        forgetRowSize();
-        if (!std::exchange(m_rearranged, false))
-            rowsChangedFrom(0);
-    });
+    followRowChanges(model, m_modelWatch,
+                     {[changed](int first, int) { changed(first); }, [changed](int first, int) { changed(first); },
+                      changed, [changed] { changed(0); },
+                      [this] {
+                          forgetRowSize();
+                          if (!std::exchange(m_rearranged, false))
+                              rowsChangedFrom(0);
+                      }});
     // Qt's item view draws changed texts again itself.
     connect(model, &QAbstractItemModel::dataChanged, m_modelWatch, [this] { forgetRowSize(); });
     if (auto *rows = qobject_cast<TRowListModel *>(model)) {

@@ -1,5 +1,7 @@
 #include "window/rows/widestrowdelegate.h"
 
+#include "window/rows/rowchanges.h"
+
 #include "window/rows/rowlistmodel.h"
 
 #include <QApplication>
@@ -29,23 +31,20 @@ void TWidestRowDelegate::follow(QAbstractItemModel *model)
 {
     if (!model)
         return;
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { rowsRemoved(first, last); });
+    const auto reread = [this] { invalidate(true); };
+    m_rows = qobject_cast<TRowListModel *>(model);
+    // Our own rows say where each row went (rowsRearranged, below).
+    followRowChanges(model, this,
+                     {[this](int first, int last) { rowsInserted(first, last); },
+                      [this](int first, int last) { rowsRemoved(first, last); }, [reread](int) { reread(); }, reread,
+                      m_rows ? std::function<void()>() : reread});
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
                 textsChanged(top.row(), bottom.row(), roles);
             });
-    const auto reread = [this] { invalidate(true); };
-    connect(model, &QAbstractItemModel::modelReset, this, reread);
-    connect(model, &QAbstractItemModel::rowsMoved, this, reread);
-    m_rows = qobject_cast<TRowListModel *>(model);
-    if (!m_rows) {
-        connect(model, &QAbstractItemModel::layoutChanged, this, reread);
+    if (!m_rows)
         return;
-    }
-    // Our own rows say where each row went: the estimates follow them.
+    // The estimates follow our own rows' moves.
     connect(m_rows, &TRowListModel::rowsRearranged, this, &TWidestRowDelegate::rowsRearranged);
 }
 
