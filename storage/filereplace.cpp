@@ -28,6 +28,9 @@ std::atomic<bool> unnamedTemporaryFiles{true};
 // Symbolic links followed on the way to the file, at most: as the kernel's
 // limit for one path.
 constexpr int MaxLinks = 40;
+// Folders climbed, at most, to see whether a link leads below the game
+// folder: as many as a path of the kernel's longest length can hold.
+constexpr int MaxDepth = 2048;
 // Bytes gathered before a write: the document hands over one line at a time.
 constexpr qsizetype WriteBufferSize = 64 * 1024;
 
@@ -81,7 +84,7 @@ std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path)
 }
 
 // Where the save goes: the folder (open) and the name in it, and the file
-// that is there now, if any.
+// that is there now, if any, open for writing.
 struct TTarget
 {
     TDescriptor dir;
@@ -89,7 +92,57 @@ struct TTarget
     QByteArray name;
     bool exists = false;
     struct stat old {};
+    TDescriptor file;
 };
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the folder open as `dir` is the folder `game` or lies anywhere
+// below it. Decided on the folders themselves, climbing "..", so that
+// neither ".." in a link nor a linked folder on the way can fool it.
+bool liesWithin(int dir, const struct stat &game)
+{
+    TDescriptor parent;
+    int at = dir;
+    struct stat st {};
+    if (::fstat(at, &st) != 0)
+        return false;
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        if (sameFile(st, game))
+            return true;
+        // O_PATH: climbing needs no right to list the folders on the way.
+        TDescriptor up(retryOnInterrupt(
+            [&] { return ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+        struct stat upSt {};
+        if (!up.valid() || ::fstat(up.get(), &upSt) != 0 || sameFile(upSt, st))
+            return false; // at the root
+        parent = std::move(up);
+        at = parent.get();
+        st = upSt;
+    }
+    return false;
+}
+
+// Opens the file found at the target for writing. Whether we may write it
+// is the kernel's answer to this open, for the user we run as: mode, ACL,
+// read-only mount and immutable flag alike. A file that refuses it is not
+// replaced either. The open file also serves a save in place.
+void openOldFile(TTarget &target, const QByteArray &path)
+{
+    target.file.reset(retryOnInterrupt([&] {
+        return ::openat(target.dir.get(), target.name.constData(),
+                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }));
+    // Checked on the open file: something else may have been put there
+    // since the folder was looked at.
+    if (!target.file.valid() || ::fstat(target.file.get(), &target.old) != 0
+        || !S_ISREG(target.old.st_mode))
+        throw TFileError::createError(path);
+    target.exists = true;
+}
 
 QByteArray readLink(int dir, const QByteArray &name)
 {
@@ -104,11 +157,17 @@ QByteArray readLink(int dir, const QByteArray &name)
     }
 }
 
-// Finds the file that `path` names, following a symbolic link only where
-// the kernel's protected-links rule would and only to a regular file.
+// Finds the file that `path` names, following a symbolic link only when it
+// is ours or leads to somewhere inside the game folder (the folder `path`
+// names), and only to a regular file, which is opened for writing.
 TTarget findTarget(const QByteArray &path)
 {
     QByteArray current = path;
+    struct stat game {};
+    // Whether the link just followed is someone else's: its target must
+    // then lie inside the game folder. Whoever may put a link into a folder
+    // could otherwise point it at any file of ours.
+    bool foreignLink = false;
     for (int links = 0;; ++links) {
         // Named copies: a lambda cannot capture a structured binding here.
         const auto [dirPart, namePart] = splitPath(current);
@@ -121,6 +180,9 @@ TTarget findTarget(const QByteArray &path)
             [&] { return ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
         if (!target.dir.valid())
             throw TFileError::createError(path);
+        if (links == 0 ? ::fstat(target.dir.get(), &game) != 0
+                       : foreignLink && !liesWithin(target.dir.get(), game))
+            throw TFileError::createError(path);
         target.dirPath = dirPath;
         target.name = name;
         struct stat st {};
@@ -132,18 +194,12 @@ TTarget findTarget(const QByteArray &path)
             return target;
         }
         if (S_ISREG(st.st_mode)) {
-            target.exists = true;
-            target.old = st;
+            openOldFile(target, path);
             return target;
         }
         if (!S_ISLNK(st.st_mode) || links == MaxLinks)
             throw TFileError::createError(path);
-        // Someone else's link in a folder that is not theirs may point
-        // anywhere they like, at a file of ours for one.
-        struct stat folder {};
-        if (::fstat(target.dir.get(), &folder) != 0
-            || (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid))
-            throw TFileError::createError(path);
+        foreignLink = st.st_uid != ::geteuid();
         const QByteArray link = readLink(target.dir.get(), name);
         if (link.isEmpty())
             throw TFileError::createError(path);
@@ -210,11 +266,11 @@ void removeLeftovers(const TTarget &target)
 }
 
 // The temporary file being written; removed unless it was renamed over
-// the target.
+// the target. valid() tells whether it could be made, error() why not.
 class TTemporaryFile
 {
 public:
-    TTemporaryFile(const TTarget &target, const QByteArray &path)
+    explicit TTemporaryFile(const TTarget &target)
         : m_dir(target.dir.get())
     {
         // A new file gets what the umask leaves of 0666. In place of an old
@@ -238,8 +294,8 @@ public:
                 break;
         }
         if (!m_fd.valid()) {
+            m_error = errno;
             m_name.clear();
-            throw TFileError::createError(path);
         }
     }
     ~TTemporaryFile()
@@ -251,6 +307,8 @@ public:
     TTemporaryFile(const TTemporaryFile &) = delete;
     TTemporaryFile &operator=(const TTemporaryFile &) = delete;
 
+    bool valid() const { return m_fd.valid(); }
+    int error() const { return m_error; }
     int fd() const { return m_fd.get(); }
 
     // Puts the file in place of `name`, in one step.
@@ -281,6 +339,7 @@ private:
     int m_dir;
     TDescriptor m_fd;
     QByteArray m_name; // empty while unnamed, and once renamed
+    int m_error = 0;
 };
 
 bool writeAll(int fd, const char *data, qsizetype size)
@@ -337,33 +396,75 @@ void carryOver(const TTarget &target, int fd)
         copyAttributes(from.get(), fd);
 }
 
+// What `produce` passes, written to `fd` in pieces of a useful size; the
+// number of bytes written, or -1 when a write failed.
+qint64 writeProduced(int fd, const std::function<void(const ByteSink &write)> &produce)
+{
+    QByteArray buffer;
+    buffer.reserve(WriteBufferSize);
+    qint64 total = 0;
+    bool written = true;
+    produce([&](QByteArrayView bytes) {
+        if (!written)
+            return;
+        total += bytes.size();
+        if (buffer.size() + bytes.size() > WriteBufferSize) {
+            written = writeAll(fd, buffer.constData(), buffer.size());
+            buffer.resize(0);
+            if (bytes.size() >= WriteBufferSize) {
+                written = written && writeAll(fd, bytes.data(), bytes.size());
+                return;
+            }
+        }
+        buffer.append(bytes);
+    });
+    if (!written || !writeAll(fd, buffer.constData(), buffer.size()))
+        return -1;
+    return total;
+}
+
+// Whether a file whose folder would not take the temporary file may be
+// written in place instead: only when the folder refused us the right to
+// add a file (a full disk or the like would fail in place as well), and
+// never a file with other names, which would all change with it.
+bool mayWriteInPlace(const TTarget &target, int temporaryError)
+{
+    return target.exists && (temporaryError == EACCES || temporaryError == EPERM)
+        && target.old.st_nlink == 1;
+}
+
+// Overwrites the old file and cuts it to the new length. Not crash-safe: a
+// crash or a full disk halfway leaves part of the new bytes in the file.
+void writeInPlace(const TTarget &target, const std::function<void(const ByteSink &write)> &produce)
+{
+    const int fd = target.file.get();
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        throw TFileError::writeError();
+    const qint64 size = writeProduced(fd, produce);
+    if (size < 0 || retryOnInterrupt([&] { return ::ftruncate(fd, off_t(size)); }) != 0
+        || retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
+        throw TFileError::writeError();
+}
+
 } // namespace
 
 void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce)
 {
     if (path.isEmpty() || path.contains('\0'))
         throw TFileError::createError(path);
-    const TTarget target = findTarget(path);
+    TTarget target = findTarget(path);
     removeLeftovers(target);
-    TTemporaryFile file(target, path);
+    TTemporaryFile file(target);
+    if (!file.valid()) {
+        if (!mayWriteInPlace(target, file.error()))
+            throw TFileError::createError(path);
+        writeInPlace(target, produce);
+        return;
+    }
+    // The old file stays open only for a save in place.
+    target.file.reset();
 
-    QByteArray buffer;
-    buffer.reserve(WriteBufferSize);
-    bool written = true;
-    produce([&](QByteArrayView bytes) {
-        if (!written)
-            return;
-        if (buffer.size() + bytes.size() > WriteBufferSize) {
-            written = writeAll(file.fd(), buffer.constData(), buffer.size());
-            buffer.resize(0);
-            if (bytes.size() >= WriteBufferSize) {
-                written = written && writeAll(file.fd(), bytes.data(), bytes.size());
-                return;
-            }
-        }
-        buffer.append(bytes);
-    });
-    if (!written || !writeAll(file.fd(), buffer.constData(), buffer.size()))
+    if (writeProduced(file.fd(), produce) < 0)
         throw TFileError::writeError();
     if (target.exists)
         carryOver(target, file.fd());

@@ -10,6 +10,8 @@ namespace vantorel::fs {
 // Replaces the file at `path` with the bytes `produce` passes to the
 // function it is given, so that the file is either the old one or the new
 // one, whatever happens:
+// - a file that is there must be one we may write (asked of the kernel, by
+//   opening it for writing): a read-only file is never replaced;
 // - the bytes go to a temporary file in the same folder: an unnamed one
 //   where the file system can make it, else one named
 //   "<name>.vantorel-<uid>-<pid>-<random>", removed on every failure
@@ -17,12 +19,16 @@ namespace vantorel::fs {
 // - it is synced, takes over the old file's owner, group, mode and
 //   extended attributes (which hold its ACL) as far as we may set them,
 //   is renamed over the old file, and the folder is synced;
-// - a symbolic link is followed only when it belongs to us or to the owner
-//   of its folder (the kernel's rule for protected links), and only to an
-//   existing regular file;
+// - a symbolic link is followed only when it is ours or its target lies
+//   inside the folder of `path` (the game folder), and only to an existing
+//   regular file: whoever may put a link into a folder could otherwise
+//   point it at any file of ours;
 // - nothing but a regular file (or a missing one) is ever replaced.
 // A file with several hard links is replaced under this name only: the
 // other names keep the old content, and no other name is ever written.
+// When the folder refuses us a new file but the file itself may be
+// written (and has no other name), the file is overwritten in place,
+// cut to length and synced instead: that save is not crash-safe.
 // Throws TFileError::createError (naming `path`) when the file cannot be
 // replaced, TFileError::writeError when writing the bytes fails.
 void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce);

@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vantorel;
 
@@ -30,9 +32,13 @@ const QByteArray OldContent = "[A]\r\n001=old.qlv\r\n";
 const QByteArray NewContent = "[A]\r\n001=x.qlv\r\n";
 constexpr uid_t Stranger = 4242;
 constexpr gid_t StrangersGroup = 4343;
+// The ordinary user a test drops to: "nobody" and "nogroup".
+constexpr uid_t Ordinary = 65534;
+constexpr gid_t OrdinaryGroup = 65534;
 
 // Every entry of a folder as a line: "name: file <bytes>", "name: link ->
-// target", "name: fifo", "name: dir", ...
+// target", "name: fifo", "name: dir", ...; a subfolder's entries follow it
+// as "sub/name: ...".
 QByteArrayList snapshot(const QByteArray &dir)
 {
     // The system's listing: Qt's cannot name files whose names are no UTF-8.
@@ -65,6 +71,8 @@ QByteArrayList snapshot(const QByteArray &dir)
             lines << name + ": fifo";
         } else if (S_ISDIR(st.st_mode)) {
             lines << name + ": dir";
+            for (const QByteArray &line : snapshot(path))
+                lines << name + '/' + line;
         } else {
             lines << name + ": other";
         }
@@ -104,6 +112,79 @@ QByteArray saveThrough(const QByteArray &path)
     return {};
 }
 
+// saveThrough(path) in a child process that runs as `Ordinary`, for whom
+// permissions hold, unlike for root. Needs root.
+QByteArray saveThroughAsOrdinaryUser(const QByteArray &path)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        qFatal("cannot make a pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        qFatal("cannot fork");
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray message = "<cannot become the ordinary user>";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(OrdinaryGroup) == 0 && ::setuid(Ordinary) == 0)
+            message = saveThrough(path);
+        for (qsizetype at = 0; at < message.size();) {
+            const ssize_t put = ::write(fds[1], message.constData() + at, size_t(message.size() - at));
+            if (put <= 0)
+                ::_exit(1);
+            at += put;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray message;
+    char chunk[512];
+    ssize_t got;
+    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0)
+        message.append(chunk, got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<the saving child failed>";
+    return message;
+}
+
+// Gives `path` (a link itself, not its target) to `uid`, with `mode`
+// unless it is a link.
+void own(const QByteArray &path, uid_t uid, gid_t gid, mode_t mode = 0)
+{
+    if (::lchown(path.constData(), uid, gid) != 0 || (mode && ::chmod(path.constData(), mode) != 0))
+        qFatal("cannot give %s away", path.constData());
+}
+
+// An access ACL in the kernel's binary form: the owner, the named users of
+// `users`, the group and the mask with `groupClass`, others with `other`.
+QByteArray accessAcl(quint16 owner, const std::map<uid_t, quint16> &users, quint16 groupClass,
+                     quint16 other)
+{
+    struct Entry
+    {
+        quint16 tag, perm;
+        quint32 id;
+    };
+    std::vector<Entry> entries{{0x01, owner, quint32(-1)}};
+    for (const auto &[uid, perm] : users)
+        entries.push_back({0x02, perm, quint32(uid)});
+    entries.push_back({0x04, groupClass, quint32(-1)});
+    entries.push_back({0x10, groupClass, quint32(-1)});
+    entries.push_back({0x20, other, quint32(-1)});
+    const quint32 version = 2;
+    QByteArray acl(reinterpret_cast<const char *>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char *>(entries.data()), qsizetype(entries.size() * sizeof(Entry)));
+    return acl;
+}
+
+void setAcl(const QByteArray &path, const QByteArray &acl)
+{
+    if (::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        qFatal("cannot set the ACL of %s", path.constData());
+}
+
 // The folder of a test: a game folder, and a folder "outside" it.
 struct TFolders
 {
@@ -134,6 +215,8 @@ private slots:
     void saveTarget_data();
     void saveTarget();
     void saveCarriesOwnerModeAndAttributes();
+    void saveAsOrdinaryUser_data();
+    void saveAsOrdinaryUser();
     void leftoversOfKilledSaves_data();
     void leftoversOfKilledSaves();
     void failedSaveLeavesNoTemporaryFile_data();
@@ -204,8 +287,9 @@ void TestFileSafety::readingNeverBlocksOnAFifo()
 }
 
 // What a save does to the file, the links on the way to it and everything
-// else in both folders: a link is followed only when it belongs to us or to
-// its folder's owner, and only to a regular file; nothing else is written.
+// else in both folders: a link is followed only when it belongs to us or
+// leads into the game folder, and only to a regular file; nothing else is
+// written.
 void TestFileSafety::saveTarget_data()
 {
     QTest::addColumn<Prepare>("prepare");
@@ -251,15 +335,15 @@ void TestFileSafety::saveTarget_data()
            })
         << true << false << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
         << QByteArrayList{oldLine};
-    QTest::newRow("the folder owner's link")
+    QTest::newRow("the folder owner's link out of the folder")
         << Prepare([=](const TFolders &f) {
                old(f);
                link("../outside/mine.ini", f.levelList());
                QCOMPARE(::lchown(f.levelList().constData(), Stranger, StrangersGroup), 0);
                QCOMPARE(::chown(f.game().constData(), Stranger, StrangersGroup), 0);
            })
-        << true << true << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
-        << QByteArrayList{newLine};
+        << true << false << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
+        << QByteArrayList{oldLine};
     QTest::newRow("dangling link")
         << Prepare([=](const TFolders &f) { link("../outside/new.ini", f.levelList()); }) << false
         << false << QByteArrayList{"LevelList.ini: link -> ../outside/new.ini"} << QByteArrayList{};
@@ -361,6 +445,209 @@ void TestFileSafety::saveCarriesOwnerModeAndAttributes()
     }
     if (!set.count("system.posix_acl_access"))
         qWarning("the file system of %s takes no ACL; only the mode was checked", file.constData());
+}
+
+// A save by an ordinary user, set up by root: the file must be one the
+// user may write, as the kernel decides (mode, owner, ACL); a link is
+// followed only when it is the user's or leads into the game folder; and a
+// file the user may write in a folder that takes no new file is written in
+// place. A refused save writes nothing; once the cause is gone (`unblock`,
+// where given), the next save goes through.
+void TestFileSafety::saveAsOrdinaryUser_data()
+{
+    QTest::addColumn<Prepare>("prepare");
+    QTest::addColumn<bool>("acl"); // the case needs ACLs on the test's file system
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QByteArrayList>("game");
+    QTest::addColumn<QByteArrayList>("outside");
+    QTest::addColumn<Prepare>("unblock");
+
+    const auto link = [](const QByteArray &target, const QByteArray &at, uid_t uid, gid_t gid) {
+        if (::symlink(target.constData(), at.constData()) != 0)
+            qFatal("cannot link %s", at.constData());
+        own(at, uid, gid);
+    };
+    // The game folder, its "LevelList.ini" and "outside" (the user's own
+    // folder, say their home), with a file of the user's there.
+    const auto folders = [](const TFolders &f, uid_t gameOwner, mode_t gameMode) {
+        const gid_t group = gameOwner == Ordinary ? OrdinaryGroup
+            : gameOwner == Stranger               ? StrangersGroup
+                                                  : 0;
+        own(f.game(), gameOwner, group, gameMode);
+        own(f.outside(), Ordinary, OrdinaryGroup, 0755);
+        writeRaw(f.outside() + "/mine.ini", OldContent);
+        own(f.outside() + "/mine.ini", Ordinary, OrdinaryGroup, 0644);
+    };
+    const auto levelList = [](const TFolders &f, uid_t uid, gid_t gid, mode_t mode) {
+        writeRaw(f.levelList(), OldContent);
+        own(f.levelList(), uid, gid, mode);
+    };
+    const QByteArray oldFile = "LevelList.ini: file " + OldContent;
+    const QByteArray newFile = "LevelList.ini: file " + NewContent;
+    const QByteArray oldMine = "mine.ini: file " + OldContent;
+    const QByteArray newMine = "mine.ini: file " + NewContent;
+    const QByteArray outLink = "LevelList.ini: link -> ../outside/mine.ini";
+    const Prepare none;
+    const auto chmodTo = [](mode_t mode) {
+        return Prepare([=](const TFolders &f) { QCOMPARE(::chmod(f.levelList().constData(), mode), 0); });
+    };
+
+    // A file the user may not write, in a folder the user may write.
+    QTest::newRow("own file, mode 0444")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Ordinary, 0755);
+               levelList(f, Ordinary, OrdinaryGroup, 0444);
+           })
+        << false << false << QByteArrayList{oldFile} << QByteArrayList{oldMine} << chmodTo(0644);
+    QTest::newRow("another user's file, mode 0644")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Ordinary, 0755);
+               levelList(f, Stranger, StrangersGroup, 0644);
+           })
+        << false << false << QByteArrayList{oldFile} << QByteArrayList{oldMine} << chmodTo(0666);
+    QTest::newRow("mode 0666, but an ACL lets the user only read")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Ordinary, 0755);
+               levelList(f, Stranger, StrangersGroup, 0666);
+               setAcl(f.levelList(), accessAcl(6, {{Ordinary, 4}}, 6, 6));
+           })
+        << true << false << QByteArrayList{oldFile} << QByteArrayList{oldMine}
+        << Prepare([](const TFolders &f) {
+               QCOMPARE(::removexattr(f.levelList().constData(), "system.posix_acl_access"), 0);
+           });
+    QTest::newRow("others may only read, but an ACL lets the user write")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Ordinary, 0755);
+               levelList(f, Stranger, StrangersGroup, 0644);
+               setAcl(f.levelList(), accessAcl(6, {{Ordinary, 6}}, 6, 4));
+           })
+        << true << true << QByteArrayList{newFile} << QByteArrayList{oldMine} << none;
+
+    // Links in a folder of another user's, who may plant any link there.
+    for (const mode_t mode : {0755, 0777, 01777}) {
+        QTest::addRow("the folder owner's link out of the folder, folder %o", unsigned(mode))
+            << Prepare([=](const TFolders &f) {
+                   folders(f, Stranger, mode);
+                   link("../outside/mine.ini", f.levelList(), Stranger, StrangersGroup);
+               })
+            << false << false << QByteArrayList{outLink} << QByteArrayList{oldMine} << none;
+    }
+    QTest::newRow("the folder owner's link to a file in the folder")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Stranger, 01777);
+               writeRaw(f.game() + "/levels.ini", OldContent);
+               own(f.game() + "/levels.ini", Ordinary, OrdinaryGroup, 0644);
+               link("levels.ini", f.levelList(), Stranger, StrangersGroup);
+           })
+        << false << true
+        << QByteArrayList{"LevelList.ini: link -> levels.ini", "levels.ini: file " + NewContent}
+        << QByteArrayList{oldMine} << none;
+    QTest::newRow("the folder owner's link into a subfolder")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Stranger, 0777);
+               QCOMPARE(::mkdir((f.game() + "/sub").constData(), 0777), 0);
+               own(f.game() + "/sub", Stranger, StrangersGroup, 0777);
+               writeRaw(f.game() + "/sub/levels.ini", OldContent);
+               own(f.game() + "/sub/levels.ini", Ordinary, OrdinaryGroup, 0644);
+               link("sub/levels.ini", f.levelList(), Stranger, StrangersGroup);
+           })
+        << false << true
+        << QByteArrayList{"LevelList.ini: link -> sub/levels.ini", "sub: dir",
+                          "sub/levels.ini: file " + NewContent}
+        << QByteArrayList{oldMine} << none;
+    QTest::newRow("the folder owner's link through a linked folder out of the folder")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Stranger, 0777);
+               link("../outside", f.game() + "/sub", Stranger, StrangersGroup);
+               link("sub/mine.ini", f.levelList(), Stranger, StrangersGroup);
+           })
+        << false << false
+        << QByteArrayList{"LevelList.ini: link -> sub/mine.ini", "sub: link -> ../outside"}
+        << QByteArrayList{oldMine} << none;
+    QTest::newRow("own link to the folder owner's link out of the folder")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Stranger, 0777);
+               link("../outside/mine.ini", f.game() + "/hop.ini", Stranger, StrangersGroup);
+               link("hop.ini", f.levelList(), Ordinary, OrdinaryGroup);
+           })
+        << false << false
+        << QByteArrayList{"LevelList.ini: link -> hop.ini", "hop.ini: link -> ../outside/mine.ini"}
+        << QByteArrayList{oldMine} << none;
+    QTest::newRow("own link in another user's folder")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Stranger, 0777);
+               link("../outside/mine.ini", f.levelList(), Ordinary, OrdinaryGroup);
+           })
+        << false << true << QByteArrayList{outLink} << QByteArrayList{newMine} << none;
+
+    // A folder that takes no new file from the user (root's, 0755). The old
+    // bytes are the longer: a file written in place must be cut to length.
+    QTest::newRow("writable file in a folder the user may not write")
+        << Prepare([=](const TFolders &f) {
+               folders(f, 0, 0755);
+               levelList(f, 0, 0, 0666);
+           })
+        << false << true << QByteArrayList{newFile} << QByteArrayList{oldMine} << none;
+    QTest::newRow("own link to a writable file in a folder the user may not write")
+        << Prepare([=](const TFolders &f) {
+               folders(f, Ordinary, 0755);
+               own(f.outside(), 0, 0, 0755);
+               link("../outside/mine.ini", f.levelList(), Ordinary, OrdinaryGroup);
+           })
+        << false << true << QByteArrayList{outLink} << QByteArrayList{newMine} << none;
+    QTest::newRow("read-only file in a folder the user may not write")
+        << Prepare([=](const TFolders &f) {
+               folders(f, 0, 0755);
+               levelList(f, 0, 0, 0644);
+           })
+        << false << false << QByteArrayList{oldFile} << QByteArrayList{oldMine} << none;
+    QTest::newRow("no file in a folder the user may not write")
+        << Prepare([=](const TFolders &f) { folders(f, 0, 0755); }) << false << false
+        << QByteArrayList{} << QByteArrayList{oldMine} << none;
+    // Written in place, the user's file under another name would change too.
+    QTest::newRow("second name of the user's file in a folder the user may not write")
+        << Prepare([=](const TFolders &f) {
+               folders(f, 0, 0755);
+               QCOMPARE(::link((f.outside() + "/mine.ini").constData(), f.levelList().constData()), 0);
+           })
+        << false << false << QByteArrayList{oldFile} << QByteArrayList{oldMine} << none;
+}
+
+void TestFileSafety::saveAsOrdinaryUser()
+{
+    QFETCH(Prepare, prepare);
+    QFETCH(bool, acl);
+    QFETCH(bool, saved);
+    QFETCH(QByteArrayList, game);
+    QFETCH(QByteArrayList, outside);
+    QFETCH(Prepare, unblock);
+    if (::geteuid() != 0)
+        QSKIP("setting up another user's files and becoming that user needs root");
+
+    TFolders folders;
+    const QByteArray root = testfiles::native(folders.root.path());
+    QCOMPARE(::chmod(root.constData(), 0755), 0);
+    if (acl) {
+        const QByteArray probe = root + "/probe";
+        writeRaw(probe, {});
+        const QByteArray some = accessAcl(6, {{Ordinary, 6}}, 4, 4);
+        if (::setxattr(probe.constData(), "system.posix_acl_access", some.constData(),
+                       size_t(some.size()), 0) != 0)
+            QSKIP("the file system of the temporary folder takes no ACL");
+        ::unlink(probe.constData());
+    }
+    prepare(folders);
+
+    QCOMPARE(saveThroughAsOrdinaryUser(folders.levelList()),
+             saved ? QByteArray() : "Unable to create file \"" + folders.levelList() + '"');
+    QCOMPARE(snapshot(folders.game()), game);
+    QCOMPARE(snapshot(folders.outside()), outside);
+
+    if (unblock) {
+        unblock(folders);
+        QCOMPARE(saveThroughAsOrdinaryUser(folders.levelList()), QByteArray());
+        QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + NewContent});
+    }
 }
 
 // A save killed halfway leaves its named temporary file behind; the next
