@@ -31,6 +31,9 @@ namespace vantorel::fs {
 // cut to length and synced instead: that save is not crash-safe.
 // Throws TFileError::createError (naming `path`) when the file cannot be
 // replaced, TFileError::writeError when writing the bytes fails.
+// Qt's QSaveFile keeps none of the old file's owner, group or extended
+// attributes, has no rule for links that others may plant, and works on
+// QString paths, which cannot name every file of a byte path: so our own.
 void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce);
 
 namespace testing {
