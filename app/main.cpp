@@ -46,8 +46,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
 
     vantorel::MainWindow window;
+    // A folder given is the only one read: the remembered one is not.
+    window.setStartDirectory(commandLine.directory());
     window.show();
-    if (!commandLine.directory().isNull())
-        window.openDirectory(commandLine.directory());
     return app.exec();
 }

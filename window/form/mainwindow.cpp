@@ -62,6 +62,11 @@ void MainWindow::setSettingsPath(const QString &path)
     m_settings->setPath(path);
 }
 
+void MainWindow::setStartDirectory(const QByteArray &dir)
+{
+    m_startDirectory = dir;
+}
+
 void MainWindow::openDirectory(const QByteArray &dir)
 {
     // What DEFerroxDirAcceptDirectory does, keeping the bytes of the path.
@@ -187,9 +192,12 @@ void MainWindow::centreOnScreen()
 void MainWindow::FormShow()
 {
     m_settings->open(this);
-    const QByteArray here = fs::currentDirectory();
-    const QByteArray remembered = m_settings->directory(here);
-    const QByteArray dir = fs::directoryExists(remembered) ? remembered : here;
+    QByteArray dir = m_startDirectory;
+    if (dir.isNull()) {
+        const QByteArray here = fs::currentDirectory();
+        const QByteArray remembered = m_settings->directory(here);
+        dir = fs::directoryExists(remembered) ? remembered : here;
+    }
     if (dir != directoryText())
         setDirectoryText(dir);
     // The directory's "LevelList.ini" is opened by the switch below, which

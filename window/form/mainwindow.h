@@ -37,6 +37,10 @@ public:
     // before the window is first shown.
     void setSettingsPath(const QString &path);
 
+    // The game directory (its exact bytes) the window opens when first
+    // shown, in place of the one the settings remember, which is then never
+    // read. Set before the window is first shown.
+    void setStartDirectory(const QByteArray &dir);
     // Opens the game directory `dir` (its exact bytes) as if the user had
     // picked it in the folder dialog. Call once the window is shown.
     void openDirectory(const QByteArray &dir);
@@ -105,6 +109,8 @@ private:
     QByteArray m_gameFolder;
     // The directory text the program last showed, with its exact bytes.
     QByteArray m_shownDirectory;
+    // Null: the remembered directory.
+    QByteArray m_startDirectory;
 
     std::unique_ptr<TProgramSettings> m_settings;
     TFileBrowserPanel *m_browser = nullptr;

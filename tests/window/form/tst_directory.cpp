@@ -83,6 +83,7 @@ private slots:
     void cleanup();
     void startUp_data();
     void startUp();
+    void startFolderIsTheOnlyOneRead();
     void applyDirectory_data();
     void applyDirectory();
     void sameTextDoesNothing();
@@ -144,6 +145,27 @@ void TestDirectory::startUp()
              QStringList{remembered ? QStringLiteral("other.qlv <Other>") : QStringLiteral("here.qlv <Here>")});
     QCOMPARE(settings.bytes(), TSettingsFile::remembering(used.native()));
     QCOMPARE(controls(window), NoModesState);
+}
+
+// A folder given at start (the command line) is read, and the remembered
+// one never is: reading its level file would fail with the error dialog.
+void TestDirectory::startFolderIsTheOnlyOneRead()
+{
+    TGameFolder remembered;
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), remembered.filePath("trap.qlv")));
+    TGameFolder given;
+    given.addLevel("given.qlv", "Given");
+    TSettingsFile settings;
+    settings.write(TSettingsFile::remembering(remembered.native()));
+
+    const TModalAnswer dialogs(TModalAnswer::click(QMessageBox::Ok));
+    MainWindow window;
+    window.setStartDirectory(given.native());
+    QVERIFY(startIn(window, remembered.path(), settings));
+    QCOMPARE(dialogs.answered(), 0);
+    QCOMPARE(window.DEFerroxDir->text(), given.path());
+    QCOMPARE(browserRows(window), QStringList{QStringLiteral("given.qlv <Given>")});
+    QCOMPARE(settings.bytes(), TSettingsFile::remembering(given.native()));
 }
 
 // Enter, the focus leaving the edit and the folder dialog apply a folder;
