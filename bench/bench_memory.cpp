@@ -8,6 +8,7 @@
 
 #include "benchdata.h"
 #include "benchmain.h"
+#include "formdriver.h"
 
 #include "levels/levelfiles.h"
 #include "levels/levellist.h"
@@ -110,7 +111,8 @@ int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QStr
     QApplication::processEvents();
     window.openDirectory(dir);
     QApplication::processEvents();
-    if (window.CBSection->count() != TBenchData::ModeCount || window.CBSection->currentIndex() != 0) {
+    const TFormDriver form(window);
+    if (form.gameModeBox->count() != TBenchData::ModeCount || form.gameModeBox->currentIndex() != 0) {
         std::fprintf(stderr, "the window does not show the first game mode\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "benchdata.h"
 #include "benchedits.h"
 #include "benchmain.h"
+#include "formdriver.h"
 
 #include "levels/levelfiles.h"
 #include "storage/diskbaseline.h"
@@ -59,19 +60,20 @@ void filterKeystroke(benchmark::State &state, int files)
         const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
         QFile::remove(settings);
         MainWindow window;
+        const TFormDriver form(window);
         window.setSettingsPath(settings);
         window.show();
         QApplication::processEvents();
         bool typed = false;
         for (auto _ : state) {
             if (typed)
-                typeKey(window.EFilter, Qt::Key_Backspace, QString());
+                typeKey(form.filterEdit, Qt::Key_Backspace, QString());
             else
-                typeKey(window.EFilter, Qt::Key_L, QStringLiteral("l"));
+                typeKey(form.filterEdit, Qt::Key_L, QStringLiteral("l"));
             typed = !typed;
             QApplication::processEvents();
         }
-        if (window.LBFileBrowser->count() != files)
+        if (form.fileBrowser->count() != files)
             state.SkipWithError("the browser missed level files");
         state.SetItemsProcessed(state.iterations() * files);
     });
@@ -149,8 +151,9 @@ private:
 // The window started in `dir`, showing the first game mode.
 void startWindow(MainWindow &window, const QByteArray &dir)
 {
+    const TFormDriver form(window);
     showWindowIn(window, dir, *data);
-    if (window.LBLevelList->count() != TBenchData::EntriesPerMode)
+    if (form.levelList->count() != TBenchData::EntriesPerMode)
         throw std::runtime_error("the window does not show the first game mode");
 }
 
@@ -161,11 +164,12 @@ void undoOneChange(benchmark::State &state)
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
         MainWindow window;
+        const TFormDriver form(window);
         startWindow(window, levelList.dir());
-        window.LBLevelList->setFocus();
-        window.LBLevelList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        form.levelList->setFocus();
+        form.levelList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(window.LBLevelList, &del);
+        QApplication::sendEvent(form.levelList, &del);
         TEditHistory *history = window.editHistory();
         if (history->count() != 1)
             throw std::runtime_error("the Delete made no step");
@@ -176,7 +180,7 @@ void undoOneChange(benchmark::State &state)
             (undone ? redo : undo)->trigger();
             undone = !undone;
         }
-        if (window.LBLevelList->count() != TBenchData::EntriesPerMode - (undone ? 0 : 1))
+        if (form.levelList->count() != TBenchData::EntriesPerMode - (undone ? 0 : 1))
             state.SkipWithError("undo and redo showed other rows");
         state.SetItemsProcessed(state.iterations());
     });
@@ -234,6 +238,7 @@ void reloadAfterOutsideChange(benchmark::State &state)
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
         MainWindow window;
+        const TFormDriver form(window);
         startWindow(window, levelList.dir());
         const QByteArray plain = data->levelListBytes();
         const QByteArray extended = plain + "\r\n[Extra]\r\n001=" + TBenchData::levelFileName(1) + "\r\n";
@@ -245,7 +250,7 @@ void reloadAfterOutsideChange(benchmark::State &state)
             state.ResumeTiming();
             window.editHistory()->takeInOutsideChange();
         }
-        if (window.CBSection->count() != TBenchData::ModeCount + (extra ? 1 : 0))
+        if (form.gameModeBox->count() != TBenchData::ModeCount + (extra ? 1 : 0))
             state.SkipWithError("the reload missed the other program's game mode");
         state.SetItemsProcessed(state.iterations());
     });

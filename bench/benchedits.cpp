@@ -9,6 +9,7 @@
 
 #include "benchdata.h"
 #include "benchmain.h"
+#include "formdriver.h"
 
 #include "levels/levelfiles.h"
 #include "storage/inidocument.h"
@@ -93,6 +94,7 @@ public:
     explicit TEditWindow(const QByteArray &dir) { showWindowIn(window, dir, *data); }
 
     MainWindow window;
+    const TFormDriver form{window};
 };
 
 void pressKey(QWidget *widget, Qt::Key key)
@@ -153,7 +155,7 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         const QByteArrayList entries = TBenchData::levelRows(rows);
         TLevelListFile file(dir, {ModeA}, entries);
         TEditWindow started(dir);
-        vantorel::TDragListBox *list = started.window.LBLevelList;
+        vantorel::TDragListBox *list = started.form.levelList;
         const std::vector<TRow> full = levelRowsOf(entries);
         std::vector<int> picked;
         for (int row = 0; row < rows; ++row) {
@@ -262,7 +264,7 @@ void dragWithin(benchmark::State &state, int rows)
         const QByteArray dir = data->gameDir();
         TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
         TEditWindow started(dir);
-        vantorel::TDragListBox *list = started.window.LBLevelList;
+        vantorel::TDragListBox *list = started.form.levelList;
         const QPoint from = rowCentre(list, 0);
         const QPoint onto = rowCentre(list, 5);
         for (auto _ : state) {
@@ -303,11 +305,11 @@ void switchMode(benchmark::State &state, int rows)
         TEditWindow started(dir);
         bool down = true;
         for (auto _ : state) {
-            pressKey(started.window.CBSection, down ? Qt::Key_Down : Qt::Key_Up);
+            pressKey(started.form.gameModeBox, down ? Qt::Key_Down : Qt::Key_Up);
             down = !down;
             QApplication::processEvents();
         }
-        if (started.window.LBLevelList->count() != rows)
+        if (started.form.levelList->count() != rows)
             state.SkipWithError("the switch missed levels");
         state.SetItemsProcessed(state.iterations() * rows);
     });
@@ -338,8 +340,8 @@ void addFromBrowser(benchmark::State &state, int files, bool everyOther)
         const QByteArray dir = data->gameDir(files);
         TLevelListFile file(dir, {ModeA}, {});
         TEditWindow started(dir);
-        vantorel::TDragListBox *list = started.window.LBLevelList;
-        vantorel::TDragListBox *browser = started.window.LBFileBrowser;
+        vantorel::TDragListBox *list = started.form.levelList;
+        vantorel::TDragListBox *browser = started.form.fileBrowser;
         if (everyOther) {
             QItemSelection selection;
             for (int row = 0; row < files; row += 2)
@@ -351,7 +353,7 @@ void addFromBrowser(benchmark::State &state, int files, bool everyOther)
             list->clear();
             QApplication::processEvents();
             state.ResumeTiming();
-            click(everyOther ? started.window.BAddSel : started.window.BAddAll);
+            click(everyOther ? started.form.addSelectedButton : started.form.addAllButton);
             QApplication::processEvents();
         }
         if (list->count() != (everyOther ? (files + 1) / 2 : files))

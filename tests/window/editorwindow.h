@@ -4,6 +4,7 @@
 // "LevelList.ini", and the real editor window started on it; with what the
 // window shows in one line, and the keys and clicks of a user.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 
 #include "window/rows/draglistbox.h"
@@ -37,6 +38,7 @@ public:
 
     TGameFolder folder;
     vantorel::MainWindow window;
+    const TFormDriver form{window}; // the window's widgets
 
 private:
     QString m_previousDir;
@@ -48,18 +50,21 @@ private:
 // '*', the current one '>') and the list's scroll position.
 inline QString shown(const vantorel::MainWindow &w)
 {
+    const TFormDriver form(w);
+    const QComboBox *modes = form.gameModeBox;
+    const vantorel::TDragListBox *list = form.levelList;
     QStringList items;
-    for (int i = 0; i < w.CBSection->count(); ++i)
-        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? QStringLiteral("*") : QString());
+    for (int i = 0; i < modes->count(); ++i)
+        items << modes->itemText(i) + (i == modes->currentIndex() ? QStringLiteral("*") : QString());
     QStringList rows;
-    for (int i = 0; i < w.LBLevelList->count(); ++i) {
-        rows << (i == w.LBLevelList->currentRow() ? QStringLiteral(">") : QString()) + w.LBLevelList->rowText(i)
-                + (w.LBLevelList->isRowSelected(i) ? QStringLiteral("*") : QString());
+    for (int i = 0; i < list->count(); ++i) {
+        rows << (i == list->currentRow() ? QStringLiteral(">") : QString()) + list->rowText(i)
+                + (list->isRowSelected(i) ? QStringLiteral("*") : QString());
     }
     return QStringLiteral("%1 [%2] [%3] @%4")
-        .arg(w.CBSection->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"), items.join(u'|'),
+        .arg(modes->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"), items.join(u'|'),
              rows.join(u'|'))
-        .arg(w.LBLevelList->verticalScrollBar()->value());
+        .arg(list->verticalScrollBar()->value());
 }
 
 inline void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
@@ -81,13 +86,14 @@ inline void activate(vantorel::MainWindow &w)
 inline void undo(vantorel::MainWindow &w)
 {
     activate(w);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(TFormDriver(w).levelList, Qt::Key_Z, Qt::ControlModifier);
 }
 inline void redo(vantorel::MainWindow &w, bool withY = false)
 {
     activate(w);
+    vantorel::TDragListBox *list = TFormDriver(w).levelList;
     if (withY)
-        QTest::keyClick(w.LBLevelList, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
     else
-        QTest::keyClick(w.LBLevelList, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
 }

@@ -2,6 +2,8 @@
 
 // The main window with every handler noted, one of which can be made to fail.
 
+#include "formdriver.h"
+
 #include "storage/fileerror.h"
 #include "window/form/mainwindow.h"
 
@@ -12,6 +14,7 @@
 class TTestWindow : public vantorel::MainWindow
 {
 public:
+    const TFormDriver form{*this}; // its widgets
     QStringList calls;  // the handlers run, in order
     QString acceptedDirectory; // what the folder dialog handed over
     QString failing;    // the handler that fails, once `fail` has been called

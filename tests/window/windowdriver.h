@@ -2,6 +2,8 @@
 
 // What the window tests do as a user and read back as a user sees it.
 
+#include "formdriver.h"
+
 #include "window/rows/draglistbox.h"
 #include "window/form/mainwindow.h"
 
@@ -13,16 +15,17 @@
 // items (the selected one marked with '*') and the rows.
 inline QString controls(const vantorel::MainWindow &w)
 {
+    const TFormDriver form(w);
     const auto on = [](const QWidget *widget) { return widget->isEnabled() ? "on" : "off"; };
     QStringList items;
-    for (int i = 0; i < w.CBSection->count(); ++i)
-        items << w.CBSection->itemText(i) + (i == w.CBSection->currentIndex() ? "*" : "");
+    for (int i = 0; i < form.gameModeBox->count(); ++i)
+        items << form.gameModeBox->itemText(i) + (i == form.gameModeBox->currentIndex() ? "*" : "");
     QStringList rows;
-    for (int i = 0; i < w.LBLevelList->count(); ++i)
-        rows << w.LBLevelList->rowText(i);
+    for (int i = 0; i < form.levelList->count(); ++i)
+        rows << form.levelList->rowText(i);
     return QStringLiteral("CBSection %1 [%2] LBLevelList %3 [%4] BAdd %5 BRemove %6")
-        .arg(on(w.CBSection), items.join(u'|'), on(w.LBLevelList), rows.join(u'|'), on(w.BAdd),
-             on(w.BRemove));
+        .arg(on(form.gameModeBox), items.join(u'|'), on(form.levelList), rows.join(u'|'),
+             on(form.addGameModeButton), on(form.removeGameModeButton));
 }
 
 // The error dialog's text for a failure with `message`.
@@ -36,7 +39,7 @@ inline QString errorText(const QString &message)
 // editing (Enter, or Tab to the next control).
 inline void typeDirectory(vantorel::MainWindow &w, const QString &dir, Qt::Key done = Qt::Key_Return)
 {
-    QLineEdit *edit = w.DEFerroxDir->lineEdit();
+    QLineEdit *edit = TFormDriver(w).directoryEdit->lineEdit();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, dir);

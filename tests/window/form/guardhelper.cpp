@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
             box->close();
     });
     say("clicking\n");
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(window.form.addSelectedButton, Qt::LeftButton);
     say("went on\n");
     window.close();
     QFile after(out.filePath(QStringLiteral("after")));

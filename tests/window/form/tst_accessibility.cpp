@@ -154,13 +154,13 @@ void TestAccessibility::headerContrast()
     TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *text = window.PHeader->findChild<QLabel *>(label);
+    auto *text = window.form.header->findChild<QLabel *>(label);
     QVERIFY(text);
 
     // The text's pixels are those that change when it is hidden.
-    const QImage with = window.PHeader->grab().toImage();
+    const QImage with = window.form.header->grab().toImage();
     text->hide();
-    const QImage without = window.PHeader->grab().toImage();
+    const QImage without = window.form.header->grab().toImage();
     QApplication::setPalette(saved);
     const QRect area = text->geometry();
     double best = 1;
@@ -184,7 +184,7 @@ void TestAccessibility::sortBoxShowsItemsWhole()
     TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QComboBox *box = window.CBFilter;
+    QComboBox *box = window.form.filterBox;
     for (int i = 0; i < box->count(); ++i) {
         QStyleOptionComboBox option;
         option.initFrom(box);
@@ -195,8 +195,8 @@ void TestAccessibility::sortBoxShowsItemsWhole()
         QVERIFY2(box->fontMetrics().horizontalAdvance(option.currentText) <= field.width() - 2,
                  qPrintable(option.currentText));
     }
-    QCOMPARE(window.EFilter->x(), box->x() + box->width());
-    QCOMPARE(window.EFilter->x() + window.EFilter->width(), window.PFileBrowser->width());
+    QCOMPARE(window.form.filterEdit->x(), box->x() + box->width());
+    QCOMPARE(window.form.filterEdit->x() + window.form.filterEdit->width(), window.form.fileBrowserPanel->width());
 }
 
 QTEST_MAIN(TestAccessibility)

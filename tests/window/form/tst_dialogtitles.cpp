@@ -2,6 +2,7 @@
 // captions, with nothing added by Qt. Read from the X server, so the test
 // runs on xcb under Xvfb (see CMakeLists.txt) and skips elsewhere.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 #include "modalanswer.h"
 
@@ -81,14 +82,16 @@ void TestDialogTitles::titles_data()
     QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<QString>("title");
 
-    const Trigger add = [](MainWindow &window) { QTest::mouseClick(window.BAdd, Qt::LeftButton); };
+    const Trigger add = [](MainWindow &window) {
+        QTest::mouseClick(TFormDriver(window).addGameModeButton, Qt::LeftButton);
+    };
     QTest::newRow("Add game mode, create the file?") << false << add << "Add game mode";
     QTest::newRow("Add game mode, its name") << true << add << "Add game mode";
     QTest::newRow("Remove game mode") << true << Trigger([](MainWindow &window) {
-        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+        QTest::mouseClick(TFormDriver(window).removeGameModeButton, Qt::LeftButton);
     }) << "Remove game mode";
     QTest::newRow("folder dialog") << true << Trigger([](MainWindow &window) {
-        QTest::mouseClick(window.DEFerroxDir->browseButton(), Qt::LeftButton);
+        QTest::mouseClick(TFormDriver(window).directoryEdit->browseButton(), Qt::LeftButton);
     }) << "Ferrox2 installation directory";
     QTest::newRow("error") << true << Trigger([](MainWindow &window) {
         vantorel::runGuarded(&window, [] { throw vantorel::TFileError::createError("/games/LevelList.ini"); });

@@ -2,6 +2,7 @@
 // removing game modes, as the user does it; with the files on disk checked
 // byte for byte after every step.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 #include "windowdriver.h"
 #include "modalanswer.h"
@@ -31,22 +32,24 @@ const QString NothingEnabled = QStringLiteral("^CBSection off .* LBLevelList off
 
 QStringList browserRows(const MainWindow &w)
 {
+    const TFormDriver form(w);
     QStringList rows;
-    for (int i = 0; i < w.LBFileBrowser->count(); ++i)
-        rows << w.LBFileBrowser->rowText(i);
+    for (int i = 0; i < form.fileBrowser->count(); ++i)
+        rows << form.fileBrowser->rowText(i);
     return rows;
 }
 
 // Picks `dir` in the folder dialog and presses its OK button.
 void pickDirectory(MainWindow &w, const QString &dir)
 {
+    const TFormDriver form(w);
     TModalAnswer answer([dir](QWidget *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         files->setDirectory(dir);
         QTest::mouseClick(files->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open),
                           Qt::LeftButton);
     });
-    QTest::mouseClick(w.DEFerroxDir->browseButton(), Qt::LeftButton);
+    QTest::mouseClick(form.directoryEdit->browseButton(), Qt::LeftButton);
     QCOMPARE(answer.answered(), 1);
 }
 
@@ -138,9 +141,10 @@ void TestDirectory::startUp()
         settings.write(settingsBefore);
 
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, here.path(), settings));
     const TGameFolder &used = remembered ? other : here;
-    QCOMPARE(window.DEFerroxDir->text(), used.path());
+    QCOMPARE(form.directoryEdit->text(), used.path());
     QCOMPARE(browserRows(window),
              QStringList{remembered ? QStringLiteral("other.qlv <Other>") : QStringLiteral("here.qlv <Here>")});
     QCOMPARE(settings.bytes(), TSettingsFile::remembering(used.native()));
@@ -200,11 +204,12 @@ void TestDirectory::applyDirectory()
     second.writeLevelList("[Race]\r\n001=second.qlv\r\n");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, first.path(), settings));
 
     const QString target = exists ? second.path() : second.path() + QStringLiteral("/missing");
     apply(window, target);
-    QCOMPARE(window.DEFerroxDir->text(), target);
+    QCOMPARE(form.directoryEdit->text(), target);
     if (exists) {
         QCOMPARE(browserRows(window), QStringList{QStringLiteral("second.qlv <Second>")});
         QCOMPARE(settings.bytes(), TSettingsFile::remembering(second.native()));
@@ -295,12 +300,13 @@ void TestDirectory::createLevelList()
     TGameFolder game;
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
     TShownBox question;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::No, &question));
-        QTest::mouseClick(window.BAdd, Qt::LeftButton);
+        QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 1);
     }
     QCOMPARE(question.title, QStringLiteral("Add game mode"));
@@ -315,14 +321,14 @@ void TestDirectory::createLevelList()
 
     {
         TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"), false)});
-        QTest::mouseClick(window.BAdd, Qt::LeftButton);
+        QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 2);
     }
     QVERIFY(!game.hasLevelList());
 
     TModalAnswer::TShownInput input;
     TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"), true, &input)});
-    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
     QCOMPARE(answer.answered(), 2);
     QCOMPARE(input.title, QStringLiteral("Add game mode"));
     QCOMPARE(input.label, QStringLiteral("Enter the name of the new game mode."));
@@ -378,11 +384,12 @@ void TestDirectory::addGameMode()
     game.writeLevelList(before);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
     TShownBox shown;
     TModalAnswer answer({TModalAnswer::enter(name), TModalAnswer::click(QMessageBox::Ok, &shown)});
-    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
     QCOMPARE(answer.answered(), error.isEmpty() ? 1 : 2);
     QCOMPARE(shown.text, error);
     if (!error.isEmpty()) {
@@ -405,12 +412,13 @@ void TestDirectory::removeGameMode()
     game.writeLevelList(before);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
     TShownBox question;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::No, &question));
-        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+        QTest::mouseClick(form.removeGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 1);
     }
     QCOMPARE(question.title, QStringLiteral("Remove game mode"));
@@ -423,14 +431,14 @@ void TestDirectory::removeGameMode()
 
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Yes));
-        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+        QTest::mouseClick(form.removeGameModeButton, Qt::LeftButton);
     }
     QCOMPARE(game.levelListBytes(), QByteArray("[Race]\r\n001=b.qlv\r\n"));
     QCOMPARE(controls(window), QStringLiteral("CBSection on [Race*] LBLevelList on [b.qlv <B>] BAdd on BRemove on"));
 
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Yes));
-        QTest::mouseClick(window.BRemove, Qt::LeftButton);
+        QTest::mouseClick(form.removeGameModeButton, Qt::LeftButton);
     }
     QCOMPARE(game.levelListBytes(), QByteArray(""));
     QVERIFY(game.hasLevelList());
@@ -488,6 +496,7 @@ void TestDirectory::levelListUnreadable()
     working.writeLevelList("[CTF]\r\n001=b.qlv\r\n");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     TShownBox shown;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
@@ -505,10 +514,10 @@ void TestDirectory::levelListUnreadable()
     QCOMPARE(browserRows(window), QStringList{QStringLiteral("a.qlv <A>")});
 
     // Nothing the user does reaches either file.
-    selectRow(window.LBFileBrowser, 0);
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
-    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
-    QTest::mouseClick(window.BAdd, Qt::LeftButton);
+    selectRow(form.fileBrowser, 0);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
+    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
+    QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
     QVERIFY(stillUnreadable(broken.levelList()));
     QCOMPARE(working.levelListBytes(), QByteArray("[CTF]\r\n001=b.qlv\r\n"));
 
@@ -529,6 +538,7 @@ void TestDirectory::levelFileUnreadable()
     game.writeLevelList(before);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     TShownBox shown;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
@@ -540,16 +550,16 @@ void TestDirectory::levelFileUnreadable()
         QStringLiteral("CBSection on [CTF*|Race] LBLevelList off [a.qlv <A>] BAdd on BRemove on");
     QCOMPARE(controls(window), partial);
 
-    selectRow(window.LBFileBrowser, 1);
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
-    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
-    QTest::keyClick(window.LBLevelList, Qt::Key_Delete);
+    selectRow(form.fileBrowser, 1);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
+    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     QCOMPARE(controls(window), partial);
     QCOMPARE(game.levelListBytes(), before);
 
     // Another game mode loads whole and can be edited again.
-    window.CBSection->setFocus();
-    QTest::keyClick(window.CBSection, Qt::Key_Down);
+    form.gameModeBox->setFocus();
+    QTest::keyClick(form.gameModeBox, Qt::Key_Down);
     QCOMPARE(controls(window),
              QStringLiteral("CBSection on [CTF|Race*] LBLevelList on [c.qlv <C>] BAdd on BRemove on"));
     QCOMPARE(game.levelListBytes(), before);
@@ -567,6 +577,7 @@ void TestDirectory::switchFailsPartway()
     second.addLevel("b.qlv", "B");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, first.path(), settings));
     QVERIFY(QFile::remove(settings.path()));
     QVERIFY(QDir().mkdir(settings.path()));
@@ -580,10 +591,10 @@ void TestDirectory::switchFailsPartway()
     QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to create file")), qPrintable(shown.text));
     QVERIFY(QRegularExpression(NothingEnabled).match(controls(window)).hasMatch());
 
-    selectRow(window.LBFileBrowser, 0);
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
-    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
-    QTest::keyClick(window.LBLevelList, Qt::Key_Delete);
+    selectRow(form.fileBrowser, 0);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
+    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     QCOMPARE(first.levelListBytes(), QByteArray("[CTF]\r\n001=a.qlv\r\n"));
     QVERIFY(!second.hasLevelList());
 

@@ -83,7 +83,7 @@ void TestErrorGuard::okGoesOn()
 
     TShownBox box;
     TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &box));
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(window.form.addSelectedButton, Qt::LeftButton);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(box.title, QStringLiteral("Vantorel"));
     QCOMPARE(box.text, shown + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
@@ -98,7 +98,7 @@ void TestErrorGuard::okGoesOn()
     QVERIFY(window.isVisible());
     window.failing.clear();
     window.calls.clear();
-    QTest::mouseClick(window.BAddAll, Qt::LeftButton);
+    QTest::mouseClick(window.form.addAllButton, Qt::LeftButton);
     QCOMPARE(window.calls, QStringList{QStringLiteral("BAddAllClick")});
 }
 

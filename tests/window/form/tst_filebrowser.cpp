@@ -1,6 +1,7 @@
 // The file browser as the user works it: typing a filter, choosing the
 // display mode, and pressing on rows to drag them.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 
 #include "window/rows/draglistbox.h"
@@ -36,9 +37,10 @@ private:
     // Chooses a display mode with the keyboard, as a user does.
     static void chooseMode(MainWindow &window, int mode)
     {
-        window.CBFilter->setFocus();
-        QTest::keyClick(window.CBFilter, mode == 1 ? Qt::Key_Down : Qt::Key_Up);
-        QCOMPARE(window.CBFilter->currentIndex(), mode);
+        const TFormDriver form(window);
+        form.filterBox->setFocus();
+        QTest::keyClick(form.filterBox, mode == 1 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(form.filterBox->currentIndex(), mode);
     }
     static void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modifiers = {})
     {
@@ -110,12 +112,13 @@ void TestFileBrowser::filter()
     game.addLevel("\xC3\xA9t\xC3\xA9.qlv", "\xC3\x89t\xC3\xA9");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
-    type(window.EFilter, typed);
+    type(form.filterEdit, typed);
     if (mode == 1)
         chooseMode(window, 1);
-    QCOMPARE(shownRows(window.LBFileBrowser), rows);
+    QCOMPARE(shownRows(form.fileBrowser), rows);
 }
 
 // Every keystroke and every mode change reads the folder again: files
@@ -127,26 +130,27 @@ void TestFileBrowser::rebuiltFromDiskOnEveryChange()
     game.addLevel("fort.qlv", "Fort");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
-    QCOMPARE(window.LBFileBrowser->count(), 2);
+    QCOMPARE(form.fileBrowser->count(), 2);
 
     game.addLevel("cave.qlv", "Cave");
     game.addLevel("castle1.qlv", "Keep");
-    QTest::keyClick(window.EFilter, Qt::Key_C);
-    QCOMPARE(shownRows(window.LBFileBrowser),
+    QTest::keyClick(form.filterEdit, Qt::Key_C);
+    QCOMPARE(shownRows(form.fileBrowser),
              (QStringList{QStringLiteral("castle1.qlv <Keep>"), QStringLiteral("cave.qlv <Cave>")}));
 
     QVERIFY(QFile::remove(game.filePath("cave.qlv")));
-    QTest::keyClick(window.EFilter, Qt::Key_A);
-    QCOMPARE(shownRows(window.LBFileBrowser), QStringList{QStringLiteral("castle1.qlv <Keep>")});
+    QTest::keyClick(form.filterEdit, Qt::Key_A);
+    QCOMPARE(shownRows(form.fileBrowser), QStringList{QStringLiteral("castle1.qlv <Keep>")});
 
     game.addLevel("zeta.qlv", "Camp");
     chooseMode(window, 1);
-    QCOMPARE(shownRows(window.LBFileBrowser), QStringList{QStringLiteral("Camp <zeta.qlv>")});
+    QCOMPARE(shownRows(form.fileBrowser), QStringList{QStringLiteral("Camp <zeta.qlv>")});
 
-    QTest::keyClick(window.EFilter, Qt::Key_Backspace);
-    QTest::keyClick(window.EFilter, Qt::Key_Backspace);
-    QCOMPARE(shownRows(window.LBFileBrowser),
+    QTest::keyClick(form.filterEdit, Qt::Key_Backspace);
+    QTest::keyClick(form.filterEdit, Qt::Key_Backspace);
+    QCOMPARE(shownRows(form.fileBrowser),
              (QStringList{QStringLiteral("Camp <zeta.qlv>"), QStringLiteral("Fort <fort.qlv>"),
                           QStringLiteral("Keep <castle1.qlv>")}));
 }
@@ -161,19 +165,20 @@ void TestFileBrowser::sortIgnoresCaseWithAFixedTieBreak()
     game.addLevel("d.qlv", "same");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
     const QStringList byName = {QStringLiteral("_x.qlv <Same>"), QStringLiteral("a.qlv <Same>"),
                                 QStringLiteral("B.qlv <Same>"),  QStringLiteral("b.qlv <Same>"),
                                 QStringLiteral("C.qlv <Same>"),  QStringLiteral("d.qlv <same>")};
-    QCOMPARE(shownRows(window.LBFileBrowser), byName);
+    QCOMPARE(shownRows(form.fileBrowser), byName);
     chooseMode(window, 1);
-    QCOMPARE(shownRows(window.LBFileBrowser),
+    QCOMPARE(shownRows(form.fileBrowser),
              (QStringList{QStringLiteral("Same <_x.qlv>"), QStringLiteral("Same <a.qlv>"),
                           QStringLiteral("Same <B.qlv>"), QStringLiteral("Same <b.qlv>"),
                           QStringLiteral("Same <C.qlv>"), QStringLiteral("same <d.qlv>")}));
     chooseMode(window, 0);
-    QCOMPARE(shownRows(window.LBFileBrowser), byName);
+    QCOMPARE(shownRows(form.fileBrowser), byName);
 }
 
 // A name and a title that are no UTF-8 show as Windows-1252, the filter
@@ -186,15 +191,16 @@ void TestFileBrowser::rowsKeepTheirBytes()
     game.writeLevelList("[CTF]\r\n");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
     chooseMode(window, 1);
-    type(window.EFilter, QStringLiteral("\u00FC\u20AC"));
-    QCOMPARE(shownRows(window.LBFileBrowser), QStringList{QStringLiteral("Burg \u00FC\u20AC <\u00E9t\u00E9.qlv>")});
-    clickRow(window.LBFileBrowser, 0);
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    type(form.filterEdit, QStringLiteral("\u00FC\u20AC"));
+    QCOMPARE(shownRows(form.fileBrowser), QStringList{QStringLiteral("Burg \u00FC\u20AC <\u00E9t\u00E9.qlv>")});
+    clickRow(form.fileBrowser, 0);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
     QCOMPARE(game.levelListBytes(), QByteArray("[CTF]\r\n001=\xE9t\xE9.qlv\r\n"));
-    QCOMPARE(shownRows(window.LBLevelList), QStringList{QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC\u20AC>")});
+    QCOMPARE(shownRows(form.levelList), QStringList{QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC\u20AC>")});
 }
 
 // A row wider than the box shows whole once the box is scrolled to its
@@ -208,11 +214,12 @@ void TestFileBrowser::longRowsCanBeScrolledIntoView()
     game.addLevel("b.qlv", "The Fortress of the Seven Winds and the Long Road Home");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    vantorel::TDragListBox *list = window.LBFileBrowser;
+    vantorel::TDragListBox *list = form.fileBrowser;
     const int textWidth = list->fontMetrics().horizontalAdvance(list->rowText(30));
     const int rowWidth = list->rowRect(30).width();
     QVERIFY(rowWidth >= textWidth);
@@ -225,14 +232,15 @@ void TestFileBrowser::emptyFolder()
     QDir(game.path()).mkdir(QStringLiteral("sub.qlv")); // a folder is no level file
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
-    QCOMPARE(window.LBFileBrowser->count(), 0);
-    QTest::keyClick(window.EFilter, Qt::Key_S);
-    QCOMPARE(window.LBFileBrowser->count(), 0);
+    QCOMPARE(form.fileBrowser->count(), 0);
+    QTest::keyClick(form.filterEdit, Qt::Key_S);
+    QCOMPARE(form.fileBrowser->count(), 0);
     chooseMode(window, 1);
-    QCOMPARE(window.LBFileBrowser->count(), 0);
-    QTest::keyClick(window.EFilter, Qt::Key_Backspace);
-    QCOMPARE(window.LBFileBrowser->count(), 0);
+    QCOMPARE(form.fileBrowser->count(), 0);
+    QTest::keyClick(form.filterEdit, Qt::Key_Backspace);
+    QCOMPARE(form.fileBrowser->count(), 0);
 }
 
 // A drag shows once the pointer has moved 5 pixels along either axis with
@@ -262,8 +270,9 @@ void TestFileBrowser::dragStartsAfterFivePixels()
     game.addLevel("b.qlv", "B");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
-    vantorel::TDragListBox *browser = window.LBFileBrowser;
+    vantorel::TDragListBox *browser = form.fileBrowser;
     QSignalSpy ended(browser, &vantorel::TDragListBox::endDrag);
 
     const QPoint press = browser->rowRect(1).center();

@@ -3,6 +3,7 @@
 // with the platform's message, and "LevelList.ini" is only ever written when
 // the user changed a level list.
 
+#include "formdriver.h"
 #include "modalanswer.h"
 #include "windowdriver.h"
 #include "testfiles.h"
@@ -104,6 +105,7 @@ public:
     ~TOpenWindow() { QDir::setCurrent(QDir::tempPath()); }
 
     MainWindow window;
+    const TFormDriver form{window};
 
 private:
     QTemporaryDir m_settings;
@@ -111,8 +113,9 @@ private:
 
 int browserRow(const MainWindow &window, const QByteArray &name)
 {
-    for (int i = 0; i < window.LBFileBrowser->count(); ++i) {
-        if (window.LBFileBrowser->rows()->bytes(i).startsWith(name + " <"))
+    const TFormDriver form(window);
+    for (int i = 0; i < form.fileBrowser->count(); ++i) {
+        if (form.fileBrowser->rows()->bytes(i).startsWith(name + " <"))
             return i;
     }
     qFatal("no browser row for %s", name.constData());
@@ -126,8 +129,9 @@ void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modif
 // Visits the last and then the first game mode, as a user does with the keys.
 void switchGameModes(MainWindow &window, const QString &)
 {
-    QTest::keyClick(window.CBSection, Qt::Key_End);
-    QTest::keyClick(window.CBSection, Qt::Key_Home);
+    const TFormDriver form(window);
+    QTest::keyClick(form.gameModeBox, Qt::Key_End);
+    QTest::keyClick(form.gameModeBox, Qt::Key_Home);
 }
 
 // Removes or replaces b.qlv after the browser listed it, then adds it.
@@ -135,8 +139,9 @@ Action addAfter(const std::function<void(const QByteArray &path)> &change)
 {
     return [change](MainWindow &window, const QString &dir) {
         change(native(dir, "b.qlv"));
-        clickRow(window.LBFileBrowser, browserRow(window, "b.qlv"));
-        QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+        const TFormDriver form(window);
+        clickRow(form.fileBrowser, browserRow(window, "b.qlv"));
+        QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
     };
 }
 
@@ -250,7 +255,7 @@ void TestHostileFolders::hostileFolder_data()
         QVERIFY(huge.resize(5LL * 1024 * 1024 * 1024));
         testfiles::write(dir + QStringLiteral("/LevelList.ini"), "[A]\r\n001=huge.qlv\r\n");
     }) << Action([](MainWindow &window, const QString &dir) {
-        QCOMPARE(window.LBLevelList->rows()->allBytes().toList(), QByteArrayList{"huge.qlv <Huge>"});
+        QCOMPARE(TFormDriver(window).levelList->rows()->allBytes().toList(), QByteArrayList{"huge.qlv <Huge>"});
         switchGameModes(window, dir);
     }) << 1 << 1 << 1 << QString();
     QTest::newRow("symbolic-link loop") << Prepare([](const QString &dir) {
@@ -285,10 +290,11 @@ void TestHostileFolders::hostileFolder_data()
     QTest::newRow("level file unreadable when its mode is shown")
         << Prepare(twoLevels) << Action([](MainWindow &window, const QString &dir) {
                symlinkTo("/proc/self/mem", native(dir, "b.qlv"));
-               QTest::keyClick(window.CBSection, Qt::Key_Down);
+               const TFormDriver form(window);
+               QTest::keyClick(form.gameModeBox, Qt::Key_Down);
                // The rows read so far, and no edits that would drop the rest.
-               QCOMPARE(window.LBLevelList->count(), 1);
-               QVERIFY(!window.LBLevelList->isEnabled());
+               QCOMPARE(form.levelList->count(), 1);
+               QVERIFY(!form.levelList->isEnabled());
            })
         << 2 << 2 << 1 << QStringLiteral("Unable to open file \"%1/b.qlv\"");
     QTest::newRow("level file removed, then added")
@@ -321,10 +327,11 @@ void TestHostileFolders::hostileFolder()
     {
         TOpenWindow open(dir);
         MainWindow &window = open.window;
+        const TFormDriver &form = open.form;
         if (modes >= 0)
-            QCOMPARE(window.CBSection->isEnabled() ? window.CBSection->count() : 0, modes);
-        QCOMPARE(window.LBFileBrowser->count(), levels);
-        QCOMPARE(window.LBLevelList->count(), listed);
+            QCOMPARE(form.gameModeBox->isEnabled() ? form.gameModeBox->count() : 0, modes);
+        QCOMPARE(form.fileBrowser->count(), levels);
+        QCOMPARE(form.levelList->count(), listed);
         QCOMPARE(TFolderState(dir), before);
 
         action(window, dir);
@@ -357,19 +364,20 @@ void TestHostileFolders::namesThatAreNotUtf8()
     {
         TOpenWindow open(dir);
         MainWindow &window = open.window;
-        QCOMPARE(window.LBFileBrowser->count(), 2);
-        QCOMPARE(window.LBFileBrowser->rowText(0), QStringLiteral("café.qlv <Café>"));
-        QCOMPARE(window.LBFileBrowser->rowText(1), QStringLiteral("ÿþ€.qlv <Broken>"));
+        const TFormDriver &form = open.form;
+        QCOMPARE(form.fileBrowser->count(), 2);
+        QCOMPARE(form.fileBrowser->rowText(0), QStringLiteral("café.qlv <Café>"));
+        QCOMPARE(form.fileBrowser->rowText(1), QStringLiteral("ÿþ€.qlv <Broken>"));
 
-        clickRow(window.LBFileBrowser, browserRow(window, latin1));
-        clickRow(window.LBFileBrowser, browserRow(window, broken), Qt::ControlModifier);
-        QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+        clickRow(form.fileBrowser, browserRow(window, latin1));
+        clickRow(form.fileBrowser, browserRow(window, broken), Qt::ControlModifier);
+        QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
         QCOMPARE(testfiles::read(dir + QStringLiteral("/LevelList.ini")), expected);
         QVERIFY(window.close());
     }
     {
         TOpenWindow open(dir);
-        QCOMPARE(open.window.LBLevelList->rows()->allBytes().toList(),
+        QCOMPARE(open.form.levelList->rows()->allBytes().toList(),
                  QByteArrayList({latin1 + " <Caf\xE9>", broken + " <Broken>"}));
         QVERIFY(open.window.close());
     }
@@ -401,7 +409,7 @@ void TestHostileFolders::failedSaveKeepsTheFile()
 
     {
         const testfiles::TFileSizeLimit fullDisk(4096);
-        QTest::mouseClick(open.window.BAddAll, Qt::LeftButton);
+        QTest::mouseClick(open.form.addAllButton, Qt::LeftButton);
     }
 
     QCOMPARE(answer.answered(), 1);
@@ -409,7 +417,7 @@ void TestHostileFolders::failedSaveKeepsTheFile()
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.text, errorText(QStringLiteral("Stream write error")));
     QCOMPARE(TFolderState(dir), before);
-    QCOMPARE(open.window.LBLevelList->count(), 301);
+    QCOMPARE(open.form.levelList->count(), 301);
 
     // The change the user made reaches the file at the close.
     QVERIFY(open.window.close());

@@ -4,6 +4,7 @@
 // Ctrl+O for the folder dialog. Each test checks what "LevelList.ini" holds
 // on disk afterwards.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 #include "modalanswer.h"
 
@@ -133,6 +134,7 @@ public:
     TGameFolder game;
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form{window};
     bool started = false;
 };
 
@@ -192,7 +194,7 @@ void TestKeyboardEditing::moveRows()
 
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     QCOMPARE(letters(list), QStringLiteral("ABCDEF"));
     selectRows(list, selected);
     const QString current = list->rowText(list->currentRow());
@@ -224,7 +226,7 @@ void TestKeyboardEditing::movedRowsStayInView()
     const QString many = QStringLiteral("ABCDEF").repeated(10);
     TEditor editor(many);
     QVERIFY(editor.started);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     QCOMPARE(list->count(), 60);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_End);
@@ -256,7 +258,7 @@ void TestKeyboardEditing::moveWhenTheListCannotBeSaved()
 {
     TEditor editor(QStringLiteral("ABC"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     selectRows(list, QStringLiteral("C"));
     // A directory where "LevelList.ini" should be stops every write.
     QVERIFY(QFile::remove(editor.game.levelList()));
@@ -304,7 +306,7 @@ void TestKeyboardEditing::levelListMenu()
 
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     selectRows(list, selected);
 
     QMenu *menu = openMenu(&editor.window, list, opening);
@@ -342,7 +344,7 @@ void TestKeyboardEditing::levelListMenuStates()
 
     TEditor editor(list);
     QVERIFY(editor.started);
-    vantorel::TDragListBox *levels = editor.window.LBLevelList;
+    vantorel::TDragListBox *levels = editor.form.levelList;
     if (!selected.isEmpty())
         selectRows(levels, selected);
     else if (levels->count() > 0)
@@ -381,7 +383,7 @@ void TestKeyboardEditing::levelListMenuUndoes()
 {
     TEditor editor(QStringLiteral("ABCDEF"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     selectRows(list, QStringLiteral("C"));
     const QByteArray before = editor.game.levelListBytes();
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
@@ -420,7 +422,7 @@ void TestKeyboardEditing::browserAdds()
 
     TEditor editor(QStringLiteral("AB"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *browser = editor.window.LBFileBrowser;
+    vantorel::TDragListBox *browser = editor.form.fileBrowser;
     QCOMPARE(letters(browser), QStringLiteral("ABCDEF"));
     if (doubleClick) {
         // Through the window system's path, where Qt tells a double-click
@@ -433,7 +435,7 @@ void TestKeyboardEditing::browserAdds()
         selectRows(browser, selected);
         QTest::keyClick(browser, Qt::Key_Return);
     }
-    QCOMPARE(letters(editor.window.LBLevelList), QStringLiteral("AB") + added);
+    QCOMPARE(letters(editor.form.levelList), QStringLiteral("AB") + added);
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("AB") + added));
 }
 
@@ -458,7 +460,7 @@ void TestKeyboardEditing::browserMenu()
 
     TEditor editor(QStringLiteral("A"));
     QVERIFY(editor.started);
-    vantorel::TDragListBox *browser = editor.window.LBFileBrowser;
+    vantorel::TDragListBox *browser = editor.form.fileBrowser;
     selectRows(browser, selected);
 
     QMenu *menu = openMenu(&editor.window, browser, opening);
@@ -469,7 +471,7 @@ void TestKeyboardEditing::browserMenu()
     QCOMPARE(texts, (QStringList{QStringLiteral("Add selected"), QStringLiteral("Add all")}));
     choose(menu, menuEntry(menu, entry));
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(letters(editor.window.LBLevelList), QStringLiteral("A") + added);
+    QCOMPARE(letters(editor.form.levelList), QStringLiteral("A") + added);
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("A") + added));
 }
 
@@ -491,7 +493,7 @@ void TestKeyboardEditing::folderDialogByKeyboard()
     QVERIFY(editor.started);
     TGameFolder other;
     other.addLevel("z.qlv", "Z");
-    QToolButton *browse = editor.window.DEFerroxDir->browseButton();
+    QToolButton *browse = editor.form.directoryEdit->browseButton();
     QVERIFY(browse->toolTip().contains(QStringLiteral("Ctrl+O")));
 
     QString title;
@@ -502,14 +504,14 @@ void TestKeyboardEditing::folderDialogByKeyboard()
                           Qt::LeftButton);
     });
     QCOMPARE(browse->focusPolicy(), Qt::NoFocus);
-    QWidget *focus = fromList ? static_cast<QWidget *>(editor.window.LBLevelList)
-                              : editor.window.DEFerroxDir->lineEdit();
+    QWidget *focus = fromList ? static_cast<QWidget *>(editor.form.levelList)
+                              : editor.form.directoryEdit->lineEdit();
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(title, QStringLiteral("Ferrox2 installation directory"));
-    QCOMPARE(editor.window.DEFerroxDir->text(), other.path());
-    QCOMPARE(letters(editor.window.LBFileBrowser), QStringLiteral("Z"));
+    QCOMPARE(editor.form.directoryEdit->text(), other.path());
+    QCOMPARE(letters(editor.form.fileBrowser), QStringLiteral("Z"));
     // The list of the folder left behind is as it was.
     QCOMPARE(editor.game.levelListBytes(), initialLevelList(QStringLiteral("AB")));
 }

@@ -2,6 +2,7 @@
 // whole, wherever it sorts, and edits of many rows at once leave the list
 // as taking them out one by one would.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 
 #include "window/rows/draglistbox.h"
@@ -104,14 +105,15 @@ void TestLargeLists::widestBrowserRowIsWhole()
     game.addLevel(name + LongName, name.toUpper() + " Fortress of the Seven Winds");
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
     if (mode == 1) {
-        window.CBFilter->setFocus();
-        QTest::keyClick(window.CBFilter, Qt::Key_Down);
+        form.filterBox->setFocus();
+        QTest::keyClick(form.filterBox, Qt::Key_Down);
     }
-    QCOMPARE(window.CBFilter->currentIndex(), mode);
+    QCOMPARE(form.filterBox->currentIndex(), mode);
 
-    vantorel::TDragListBox *list = window.LBFileBrowser;
+    vantorel::TDragListBox *list = form.fileBrowser;
     QVERIFY(list->rowText(row).contains(QString::fromLatin1(LongName)));
     QVERIFY(readableWhole(list, row));
     // The scroll bar shows the row's end.
@@ -132,8 +134,9 @@ void TestLargeLists::levelListFollowsItsWidestRow()
     game.writeLevelList(levelList);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
-    vantorel::TDragListBox *list = window.LBLevelList;
+    vantorel::TDragListBox *list = form.levelList;
     QCOMPARE(list->count(), 40);
     QVERIFY(readableWhole(list, 0));
     QVERIFY(list->horizontalScrollBar()->maximum() > 0);
@@ -239,8 +242,9 @@ void TestLargeLists::deleteALongSelection()
     game.writeLevelList(levelList);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
-    vantorel::TDragListBox *list = window.LBLevelList;
+    vantorel::TDragListBox *list = form.levelList;
     QCOMPARE(list->count(), 300);
 
     clickRow(list, 10);

@@ -5,6 +5,7 @@
 // Drags only drop on a real window system: the drag functions run on xcb
 // under Xvfb (see CMakeLists.txt) and skip elsewhere.
 
+#include "formdriver.h"
 #include "modalanswer.h"
 #include "shownpixels.h"
 #include "testfiles.h"
@@ -169,7 +170,7 @@ public:
     }
     QString levelListPath() const { return path(QStringLiteral("LevelList.ini")); }
     QByteArray levelList() const { return testfiles::read(levelListPath()); }
-    QStringList rows() const { return rowTexts(window.LBLevelList); }
+    QStringList rows() const { return rowTexts(form.levelList); }
 
     // A level file that exists but whose reads fail.
     void makeUnreadable(const QString &name) const
@@ -188,6 +189,7 @@ public:
     void unblockLevelList() const { QDir().rmdir(levelListPath()); }
 
     MainWindow window;
+    const TFormDriver form{window};
 
 private:
     QString m_previousDir;
@@ -270,21 +272,21 @@ void TestLevelListEditing::addFromTheBrowser()
     QFETCH(QByteArrayList, added);
 
     TEditor editor(initialLevelList(files("AB")));
-    MainWindow &window = editor.window;
+    const TFormDriver &form = editor.form;
     QCOMPARE(editor.rows(), entries("AB"));
-    if (mode != window.CBFilter->currentIndex()) {
-        QTest::mouseClick(window.CBFilter, Qt::LeftButton);
-        QTest::keyClick(window.CBFilter->view(), mode ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(window.CBFilter->view(), Qt::Key_Return);
-        QCOMPARE(window.CBFilter->currentIndex(), mode);
+    if (mode != form.filterBox->currentIndex()) {
+        QTest::mouseClick(form.filterBox, Qt::LeftButton);
+        QTest::keyClick(form.filterBox->view(), mode ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(form.filterBox->view(), Qt::Key_Return);
+        QCOMPARE(form.filterBox->currentIndex(), mode);
     }
-    QTest::keyClicks(window.EFilter, filter);
+    QTest::keyClicks(form.filterEdit, filter);
     for (const TClick &click : std::as_const(clicks))
-        clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, click.row), click.modifiers);
+        clickRow(form.fileBrowser, rowOf(form.fileBrowser, click.row), click.modifiers);
     if (clicks.isEmpty())
-        QVERIFY(window.LBFileBrowser->selectedRowNumbers().isEmpty());
+        QVERIFY(form.fileBrowser->selectedRowNumbers().isEmpty());
 
-    QTest::mouseClick(all ? window.BAddAll : window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(all ? form.addAllButton : form.addSelectedButton, Qt::LeftButton);
 
     QStringList expectedRows = entries("AB");
     for (const QByteArray &file : std::as_const(added)) {
@@ -310,15 +312,15 @@ void TestLevelListEditing::addStopsAtAnUnreadableLevel()
 
     const QByteArray before = initialLevelList(files("AB"));
     TEditor editor(before);
-    MainWindow &window = editor.window;
-    clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("a.qlv <A>")));
-    clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("c.qlv <C>")),
+    const TFormDriver &form = editor.form;
+    clickRow(form.fileBrowser, rowOf(form.fileBrowser, QStringLiteral("a.qlv <A>")));
+    clickRow(form.fileBrowser, rowOf(form.fileBrowser, QStringLiteral("c.qlv <C>")),
              Qt::ShiftModifier);
     editor.makeUnreadable(QStringLiteral("b.qlv"));
 
     TShownBox shown;
     TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
-    QTest::mouseClick(all ? window.BAddAll : window.BAddSel, Qt::LeftButton);
+    QTest::mouseClick(all ? form.addAllButton : form.addSelectedButton, Qt::LeftButton);
 
     QCOMPARE(answer.answered(), 1);
     QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to open file \"%1\".\n")
@@ -351,7 +353,7 @@ void TestLevelListEditing::deleteKey()
     QFETCH(bool, saved);
 
     TEditor editor(initialLevelList(files(levels)));
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     QCOMPARE(editor.rows(), entries(levels));
     for (int i = 0; i < selected.size(); ++i)
         clickRow(list, selected[i], i ? Qt::ControlModifier : Qt::NoModifier);
@@ -373,7 +375,7 @@ void TestLevelListEditing::deleteKey()
 void TestLevelListEditing::plainClickSaves()
 {
     TEditor editor(initialLevelList(files("ABC")));
-    clickRow(editor.window.LBLevelList, 1);
+    clickRow(editor.form.levelList, 1);
     QCOMPARE(editor.rows(), entries("ABC"));
     QCOMPARE(editor.levelList(), savedLevelList(files("ABC")));
 }
@@ -387,13 +389,13 @@ void TestLevelListEditing::unwritableLevelList_data()
     QTest::addColumn<QString>("after");
 
     QTest::newRow(">") << UserAction([](TEditor &editor) {
-        clickRow(editor.window.LBFileBrowser,
-                 rowOf(editor.window.LBFileBrowser, QStringLiteral("d.qlv <D>")));
-        QTest::mouseClick(editor.window.BAddSel, Qt::LeftButton);
+        clickRow(editor.form.fileBrowser,
+                 rowOf(editor.form.fileBrowser, QStringLiteral("d.qlv <D>")));
+        QTest::mouseClick(editor.form.addSelectedButton, Qt::LeftButton);
     }) << "ABCD";
     QTest::newRow("Delete") << UserAction([](TEditor &editor) {
         // The keyboard selects B: the focus comes to A, Down moves to B.
-        vantorel::TDragListBox *list = editor.window.LBLevelList;
+        vantorel::TDragListBox *list = editor.form.levelList;
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Delete);
@@ -422,7 +424,7 @@ void TestLevelListEditing::unwritableLevelList()
     QVERIFY(QFileInfo(editor.levelListPath()).isDir());
 
     editor.unblockLevelList();
-    clickRow(editor.window.LBLevelList, 0);
+    clickRow(editor.form.levelList, 0);
     QCOMPARE(editor.rows(), entries(after));
     QCOMPARE(editor.levelList(), savedLevelList(files(after)));
 }
@@ -448,11 +450,11 @@ void TestLevelListEditing::dropFromTheBrowser()
     QFETCH(QString, after);
 
     TEditor editor(initialLevelList(files(levels)));
-    MainWindow &window = editor.window;
-    vantorel::TDragListBox *list = window.LBLevelList;
+    const TFormDriver &form = editor.form;
+    vantorel::TDragListBox *list = form.levelList;
     // Several browser rows selected: only the one pressed is added.
-    clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("e.qlv <E>")));
-    dragRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("f.qlv <F>")),
+    clickRow(form.fileBrowser, rowOf(form.fileBrowser, QStringLiteral("e.qlv <E>")));
+    dragRow(form.fileBrowser, rowOf(form.fileBrowser, QStringLiteral("f.qlv <F>")),
             list->viewport(), ontoRow < 0 ? belowLastRow(list) : rowCentre(list, ontoRow),
             Qt::ShiftModifier);
 
@@ -483,7 +485,7 @@ void TestLevelListEditing::reorder()
     QFETCH(QString, after);
 
     TEditor editor(initialLevelList(files("ABCDE")));
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     dragRow(list, row, list->viewport(), ontoRow < 0 ? belowLastRow(list) : rowCentre(list, ontoRow));
 
     QCOMPARE(editor.rows(), entries(after));
@@ -510,7 +512,7 @@ void TestLevelListEditing::dropElsewhereIsRefused()
     QVERIFY(target);
     if (auto *view = qobject_cast<QAbstractScrollArea *>(target))
         target = view->viewport();
-    dragRow(editor.window.LBLevelList, 1, target, target->rect().center());
+    dragRow(editor.form.levelList, 1, target, target->rect().center());
 
     QCOMPARE(editor.rows(), entries("ABCDE"));
     QCOMPARE(editor.levelList(), savedLevelList(files("ABCDE")));
@@ -521,7 +523,7 @@ void TestLevelListEditing::onlyTheFocusRowMoves()
     if (!onXcb())
         QSKIP("drags drop on xcb only");
     TEditor editor(initialLevelList(files("ABCDE")));
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     clickRow(list, 0);
     // Shift+press on C selects A to C and gives C the focus.
     dragRow(list, 2, list->viewport(), rowCentre(list, 4), Qt::ShiftModifier);
@@ -544,7 +546,7 @@ void TestLevelListEditing::autoScrollWhileDragging()
         names << "l" + number + ".qlv";
     }
     TEditor editor(initialLevelList(names), levels);
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     QCOMPARE(list->count(), 60);
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
     const int lastVisible = list->indexAt(QPoint(5, list->viewport()->height() - 2)).row();
@@ -568,7 +570,7 @@ void TestLevelListEditing::moveWhenTheListCannotBeSaved()
     if (!onXcb())
         QSKIP("drags drop on xcb only");
     TEditor editor(initialLevelList(files("ABCDE")));
-    vantorel::TDragListBox *list = editor.window.LBLevelList;
+    vantorel::TDragListBox *list = editor.form.levelList;
     editor.blockLevelList();
     {
         TShownBox shown;

@@ -75,10 +75,10 @@ private:
     // narrower than the form says; the filter edit beside it starts later.
     static QRect grownSortBox(const TTestWindow &window, const QWidget *widget, const QRect &bounds)
     {
-        const int grown = std::max(0, window.CBFilter->sizeHint().width() - 80);
-        if (widget == window.CBFilter)
+        const int grown = std::max(0, window.form.filterBox->sizeHint().width() - 80);
+        if (widget == window.form.filterBox)
             return bounds.adjusted(0, 0, grown, 0);
-        if (widget == window.EFilter)
+        if (widget == window.form.filterEdit)
             return bounds.adjusted(grown, 0, 0, 0);
         return bounds;
     }
@@ -165,16 +165,16 @@ void TestMainWindow::form()
     QWidget *widget = control(window, QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QVERIFY(widget->inherits(className));
-    if (qobject_cast<QLabel *>(widget) && widget != window.IHeader) {
+    if (qobject_cast<QLabel *>(widget) && widget != window.form.headerImage) {
         // Captions are measured in the running font: a label may be wider
         // than the form says, never narrower, and grows away from its anchor.
         QCOMPARE(widget->width(), std::max(bounds.width(), widget->sizeHint().width()));
         QCOMPARE(widget->y(), bounds.y());
         QCOMPARE(widget->height(), bounds.height());
-        if (widget == window.LVersion || widget == window.LTarvo)
+        if (widget == window.form.versionLabel || widget == window.form.authorLink)
             QCOMPARE(rightOf(widget), bounds.x() + bounds.width());
-        else if (widget == window.LAuthor)
-            QCOMPARE(rightOf(widget), window.LTarvo->x() - 1);
+        else if (widget == window.form.byLabel)
+            QCOMPARE(rightOf(widget), window.form.authorLink->x() - 1);
         else
             QCOMPARE(widget->x(), bounds.x());
     } else {
@@ -192,8 +192,8 @@ void TestMainWindow::labelsFitTheirCaptions()
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
     }
     // "by" and the author's name stay apart, at the right end of the header.
-    QVERIFY(window.LAuthor->geometry().right() < window.LTarvo->geometry().left());
-    QCOMPARE(window.LTarvo->geometry().right(), window.PHeader->width() - 7);
+    QVERIFY(window.form.byLabel->geometry().right() < window.form.authorLink->geometry().left());
+    QCOMPARE(window.form.authorLink->geometry().right(), window.form.header->width() - 7);
 }
 
 // The window once shown (the resize rule has run) and after the user
@@ -293,9 +293,9 @@ void TestMainWindow::resize()
     QWidget *widget = control(window, name);
     QCOMPARE(widget->geometry(), grownSortBox(window, widget, bounds));
     // The header's right-hand labels keep to the right edge.
-    QCOMPARE(rightOf(window.LVersion), size.width() - 6);
-    QCOMPARE(rightOf(window.LTarvo), size.width() - 6);
-    QCOMPARE(rightOf(window.LAuthor), window.LTarvo->x() - 1);
+    QCOMPARE(rightOf(window.form.versionLabel), size.width() - 6);
+    QCOMPARE(rightOf(window.form.authorLink), size.width() - 6);
+    QCOMPARE(rightOf(window.form.byLabel), window.form.authorLink->x() - 1);
 }
 
 // Many small resizes end where one big resize does: no control drifts.
@@ -405,21 +405,21 @@ void TestMainWindow::lists()
             texts << combo->itemText(i);
         return texts;
     };
-    QCOMPARE(items(window.CBFilter), (QStringList{QStringLiteral("File name"), QStringLiteral("Level name")}));
-    QCOMPARE(window.CBFilter->currentIndex(), 0);
-    QVERIFY(!window.CBFilter->isEditable());
-    QCOMPARE(items(window.CBSection), QStringList{QStringLiteral("Directory does not exist.")});
-    QCOMPARE(window.CBSection->currentIndex(), 0);
-    QVERIFY(!window.CBSection->isEditable());
+    QCOMPARE(items(window.form.filterBox), (QStringList{QStringLiteral("File name"), QStringLiteral("Level name")}));
+    QCOMPARE(window.form.filterBox->currentIndex(), 0);
+    QVERIFY(!window.form.filterBox->isEditable());
+    QCOMPARE(items(window.form.gameModeBox), QStringList{QStringLiteral("Directory does not exist.")});
+    QCOMPARE(window.form.gameModeBox->currentIndex(), 0);
+    QVERIFY(!window.form.gameModeBox->isEditable());
 
-    for (vantorel::TDragListBox *list : {window.LBFileBrowser, window.LBLevelList}) {
+    for (vantorel::TDragListBox *list : {window.form.fileBrowser, window.form.levelList}) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->count(), 0);
     }
-    QVERIFY(!window.LBLevelList->isEnabled());
+    QVERIFY(!window.form.levelList->isEnabled());
 
-    QCOMPARE(window.DEFerroxDir->dialogTitle(), QStringLiteral("Ferrox2 installation directory"));
-    QCOMPARE(window.DEFerroxDir->browseButton()->width(), 23);
+    QCOMPARE(window.form.directoryEdit->dialogTitle(), QStringLiteral("Ferrox2 installation directory"));
+    QCOMPARE(window.form.directoryEdit->browseButton()->width(), 23);
 }
 
 void TestMainWindow::looks()
@@ -429,25 +429,26 @@ void TestMainWindow::looks()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The header: a light grey raised panel; the picture under the title.
-    QCOMPARE(window.PHeader->frameShape(), QFrame::Panel);
-    QCOMPARE(window.PHeader->frameShadow(), QFrame::Raised);
-    const QImage header = window.PHeader->grab().toImage();
+    QCOMPARE(window.form.header->frameShape(), QFrame::Panel);
+    QCOMPARE(window.form.header->frameShadow(), QFrame::Raised);
+    const QImage header = window.form.header->grab().toImage();
     QCOMPARE(header.pixelColor(300, 40), QColor(0xE0, 0xE0, 0xE0));
-    for (QFrame *panel : {window.PFerroxDir, window.PFileBrowser, window.PList, window.PControls})
+    for (QFrame *panel : {window.form.directoryPanel, window.form.fileBrowserPanel, window.form.levelListPanel,
+                          window.form.addButtonsPanel})
         QCOMPARE(panel->frameShape(), QFrame::NoFrame);
-    QCOMPARE(window.IHeader->pixmap().size(), QSize(200, 100));
-    QCOMPARE(window.IHeader->alignment(), Qt::AlignLeft | Qt::AlignTop);
-    const QObjectList order = window.PHeader->children();
-    QVERIFY(order.indexOf(window.IHeader) < order.indexOf(window.LTitle));
-    QVERIFY(order.indexOf(window.IHeader) < order.indexOf(window.LDescription));
+    QCOMPARE(window.form.headerImage->pixmap().size(), QSize(200, 100));
+    QCOMPARE(window.form.headerImage->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    const QObjectList order = window.form.header->children();
+    QVERIFY(order.indexOf(window.form.headerImage) < order.indexOf(window.form.titleLabel));
+    QVERIFY(order.indexOf(window.form.headerImage) < order.indexOf(window.form.descriptionLabel));
 
-    QVERIFY(window.LTitle->font().bold());
-    QCOMPARE(window.LTitle->font().pixelSize(), 19);
-    QCOMPARE(window.LTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(window.LDescription->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(window.LTarvo->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    QVERIFY(window.LTarvo->font().underline());
-    QCOMPARE(window.LTarvo->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(window.form.titleLabel->font().bold());
+    QCOMPARE(window.form.titleLabel->font().pixelSize(), 19);
+    QCOMPARE(window.form.titleLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(window.form.descriptionLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(window.form.authorLink->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QVERIFY(window.form.authorLink->font().underline());
+    QCOMPARE(window.form.authorLink->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // Tab walks the controls in the form's order, skipping disabled ones.
@@ -477,13 +478,13 @@ void TestMainWindow::tabOrder()
     }
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.DEFerroxDir->setFocus();
+    window.form.directoryEdit->setFocus();
     QStringList visited;
     for (int i = 0; i < order.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         // The directory edit's focus is its line edit.
-        visited << (focus == window.DEFerroxDir->lineEdit() ? QStringLiteral("DEFerroxDir")
+        visited << (focus == window.form.directoryEdit->lineEdit() ? QStringLiteral("DEFerroxDir")
                                                              : focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
@@ -501,10 +502,10 @@ void TestMainWindow::handlers_data()
     };
     row("FormResize", [](TTestWindow &w) { w.resize(600, 400); });
     row("FormClose", [](TTestWindow &w) { w.close(); });
-    row("LTarvoClick", [](TTestWindow &w) { QTest::mouseClick(w.LTarvo, Qt::LeftButton); });
+    row("LTarvoClick", [](TTestWindow &w) { QTest::mouseClick(w.form.authorLink, Qt::LeftButton); });
     row("DEFerroxDirEditingDone", [](TTestWindow &w) {
-        QTest::keyClicks(w.DEFerroxDir->lineEdit(), QStringLiteral("/games"));
-        QTest::keyClick(w.DEFerroxDir->lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(w.form.directoryEdit->lineEdit(), QStringLiteral("/games"));
+        QTest::keyClick(w.form.directoryEdit->lineEdit(), Qt::Key_Return);
     });
     row("DEFerroxDirAcceptDirectory", [](TTestWindow &w) {
         TModalAnswer answer([](QWidget *dialog) {
@@ -513,40 +514,40 @@ void TestMainWindow::handlers_data()
             QTest::mouseClick(files->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open),
                               Qt::LeftButton);
         });
-        QTest::mouseClick(w.DEFerroxDir->browseButton(), Qt::LeftButton);
+        QTest::mouseClick(w.form.directoryEdit->browseButton(), Qt::LeftButton);
         QCOMPARE(w.acceptedDirectory, QDir::tempPath());
     });
     row("CBFilterChange", [](TTestWindow &w) {
-        w.CBFilter->setFocus();
-        QTest::keyClick(w.CBFilter, Qt::Key_Down);
+        w.form.filterBox->setFocus();
+        QTest::keyClick(w.form.filterBox, Qt::Key_Down);
     });
-    row("EFilterChange", [](TTestWindow &w) { QTest::keyClick(w.EFilter, Qt::Key_C); });
+    row("EFilterChange", [](TTestWindow &w) { QTest::keyClick(w.form.filterEdit, Qt::Key_C); });
     row("LBFileBrowserMouseDown",
-        [](TTestWindow &w) { QTest::mouseClick(w.LBFileBrowser->viewport(), Qt::LeftButton); });
+        [](TTestWindow &w) { QTest::mouseClick(w.form.fileBrowser->viewport(), Qt::LeftButton); });
     row("CBSectionChange", [](TTestWindow &w) {
-        w.CBSection->setEnabled(true);
-        w.CBSection->addItem(QStringLiteral("CTF"));
-        w.CBSection->setFocus();
-        QTest::keyClick(w.CBSection, Qt::Key_Down);
+        w.form.gameModeBox->setEnabled(true);
+        w.form.gameModeBox->addItem(QStringLiteral("CTF"));
+        w.form.gameModeBox->setFocus();
+        QTest::keyClick(w.form.gameModeBox, Qt::Key_Down);
     });
     row("BAddClick", [](TTestWindow &w) {
-        w.BAdd->setEnabled(true);
-        QTest::mouseClick(w.BAdd, Qt::LeftButton);
+        w.form.addGameModeButton->setEnabled(true);
+        QTest::mouseClick(w.form.addGameModeButton, Qt::LeftButton);
     });
     row("BRemoveClick", [](TTestWindow &w) {
-        w.BRemove->setEnabled(true);
-        QTest::mouseClick(w.BRemove, Qt::LeftButton);
+        w.form.removeGameModeButton->setEnabled(true);
+        QTest::mouseClick(w.form.removeGameModeButton, Qt::LeftButton);
     });
-    row("BAddSelClick", [](TTestWindow &w) { QTest::mouseClick(w.BAddSel, Qt::LeftButton); });
-    row("BAddAllClick", [](TTestWindow &w) { QTest::mouseClick(w.BAddAll, Qt::LeftButton); });
+    row("BAddSelClick", [](TTestWindow &w) { QTest::mouseClick(w.form.addSelectedButton, Qt::LeftButton); });
+    row("BAddAllClick", [](TTestWindow &w) { QTest::mouseClick(w.form.addAllButton, Qt::LeftButton); });
     row("LBLevelListMouseDown", [](TTestWindow &w) {
-        w.LBLevelList->setEnabled(true);
-        QTest::mouseClick(w.LBLevelList->viewport(), Qt::LeftButton);
+        w.form.levelList->setEnabled(true);
+        QTest::mouseClick(w.form.levelList->viewport(), Qt::LeftButton);
     });
     row("LBLevelListKeyDown", [](TTestWindow &w) {
-        w.LBLevelList->setEnabled(true);
-        w.LBLevelList->setFocus();
-        QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
+        w.form.levelList->setEnabled(true);
+        w.form.levelList->setFocus();
+        QTest::keyClick(w.form.levelList, Qt::Key_Delete);
     });
 }
 
@@ -585,17 +586,17 @@ void TestMainWindow::dragOntoTheLevelList()
     window.acceptDrop = accept;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.LBFileBrowser->rows()->setRows({vantorel::plainRow("a.qlv <A>")});
-    window.LBLevelList->setEnabled(true);
+    window.form.fileBrowser->rows()->setRows({vantorel::plainRow("a.qlv <A>")});
+    window.form.levelList->setEnabled(true);
     window.calls.clear();
 
     // The drag runs its own event loop: the hand's moves over the level
     // list and its release come from timers.
-    QWidget *list = window.LBLevelList->viewport();
+    QWidget *list = window.form.levelList->viewport();
     QTimer::singleShot(50, list, [list] { QTest::mouseMove(list, QPoint(20, 20)); });
     QTimer::singleShot(150, list, [list] { QTest::mouseMove(list, QPoint(25, 30)); });
     QTimer::singleShot(300, list, [list] { QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(25, 30)); });
-    QWidget *browser = window.LBFileBrowser->viewport();
+    QWidget *browser = window.form.fileBrowser->viewport();
     QTest::mousePress(browser, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseMove(browser, QPoint(10, 12));
     QVERIFY2(window.calls.contains(QStringLiteral("LBLevelListDragOver")),
@@ -611,11 +612,11 @@ void TestMainWindow::authorLink()
     m_urls.urls.clear();
 
     // A press on the link that is released elsewhere is no click.
-    QTest::mousePress(window.LTarvo, Qt::LeftButton);
-    QTest::mouseRelease(window.LTarvo, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mousePress(window.form.authorLink, Qt::LeftButton);
+    QTest::mouseRelease(window.form.authorLink, Qt::LeftButton, {}, QPoint(-5, -5));
     QVERIFY(m_urls.urls.isEmpty());
 
-    QTest::mouseClick(window.LTarvo, Qt::LeftButton);
+    QTest::mouseClick(window.form.authorLink, Qt::LeftButton);
     QCOMPARE(m_urls.urls.size(), 1);
     QCOMPARE(m_urls.urls.first().host(), QStringLiteral("www.example.com"));
 }

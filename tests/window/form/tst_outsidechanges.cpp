@@ -4,6 +4,7 @@
 // editor windows on one folder, editing in turn.
 
 #include "editorwindow.h"
+#include "formdriver.h"
 #include "modalanswer.h"
 #include "windowdriver.h"
 
@@ -51,9 +52,10 @@ void writeOutside(const TGameFolder &folder, Way way, const QByteArray &bytes)
 // Rows b and c selected with the keys, c holding the focus.
 void selectBAndC(MainWindow &w)
 {
-    w.LBLevelList->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Down);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Down, Qt::ShiftModifier);
+    const TFormDriver form(w);
+    form.levelList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.levelList, Qt::Key_Down);
+    QTest::keyClick(form.levelList, Qt::Key_Down, Qt::ShiftModifier);
 }
 
 } // namespace
@@ -107,6 +109,7 @@ void TestOutsideChanges::reloadsQuietly()
     TModalAnswer answer(QList<TModalAnswer::Answer>{});
     TEditorWindow editor(Start);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     selectBAndC(w);
     writeOutside(editor.folder, way, outside);
     QTRY_COMPARE(shown(w), expected);
@@ -114,12 +117,12 @@ void TestOutsideChanges::reloadsQuietly()
     QCOMPARE(answer.answered(), 0);
     QCOMPARE(w.editHistory()->count(), 0);
 
-    QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     QCOMPARE(editor.folder.levelListBytes(), afterDelete);
     // A second outside write is seen as well: the watch outlives a rename.
     writeOutside(editor.folder, Way::InPlace, Start);
-    QTRY_COMPARE(w.LBLevelList->count(), 3);
-    QCOMPARE(w.CBSection->count(), 2);
+    QTRY_COMPARE(form.levelList->count(), 3);
+    QCOMPARE(form.gameModeBox->count(), 2);
 }
 
 void TestOutsideChanges::removedFile_data()
@@ -138,13 +141,14 @@ void TestOutsideChanges::removedFile()
     TModalAnswer answer(QList<TModalAnswer::Answer>{});
     TEditorWindow editor(Start);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     QVERIFY(QFile::remove(editor.folder.levelList()));
     if (folder)
         QVERIFY(QDir().mkdir(editor.folder.levelList()));
     QTRY_COMPARE(shown(w), QStringLiteral("off [] [] @0"));
-    QVERIFY(w.BAdd->isEnabled());
-    QVERIFY(!w.BRemove->isEnabled());
-    QVERIFY(!w.LBLevelList->isEnabled());
+    QVERIFY(form.addGameModeButton->isEnabled());
+    QVERIFY(!form.removeGameModeButton->isEnabled());
+    QVERIFY(!form.levelList->isEnabled());
     QVERIFY(w.close());
     QCOMPARE(QFileInfo(editor.folder.levelList()).isDir(), folder);
     QCOMPARE(QFileInfo::exists(editor.folder.levelList()), folder);
@@ -177,9 +181,10 @@ void TestOutsideChanges::writeTakesInOutsideChange()
 
     TEditorWindow editor(Start);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     selectBAndC(w);
     editor.folder.writeLevelList(outside);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     QCOMPARE(editor.folder.levelListBytes(), merged);
     QCOMPARE(shown(w), mergedShown);
 
@@ -195,8 +200,9 @@ void TestOutsideChanges::undoKeepsOutsideChange()
 {
     TEditorWindow editor(Start);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     selectBAndC(w);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     const QByteArray deleted = "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n";
     QCOMPARE(editor.folder.levelListBytes(), deleted);
     writeOutside(editor.folder, Way::Appended, deleted + "\r\n" + Assault);
@@ -236,10 +242,11 @@ void TestOutsideChanges::failedChangeMeetsOutsideChange()
 
     TEditorWindow editor(Start);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     {
         TModalAnswer error(TModalAnswer::click(QMessageBox::Ok));
         const testfiles::TFileSizeLimit fullDisk(Start.size() + 20);
-        QTest::mouseClick(w.BAddAll, Qt::LeftButton);
+        QTest::mouseClick(form.addAllButton, Qt::LeftButton);
         QCOMPARE(error.answered(), 1);
     }
     QCOMPARE(editor.folder.levelListBytes(), Start);
@@ -266,39 +273,41 @@ void TestOutsideChanges::twoWindowsEditInTurn()
     TSettingsFile settings;
     TEditorWindow editor(Start, &settings);
     MainWindow &a = editor.window;
+    const TFormDriver &formA = editor.form;
     MainWindow b;
+    const TFormDriver formB(b);
     QVERIFY(editor.start(b, settings));
 
     // A adds e to CTF; B sees it.
     activate(a);
-    clickRow(a.LBFileBrowser, 4);
-    QTest::mouseClick(a.BAddSel, Qt::LeftButton);
-    QTRY_COMPARE(b.LBLevelList->count(), 4);
+    clickRow(formA.fileBrowser, 4);
+    QTest::mouseClick(formA.addSelectedButton, Qt::LeftButton);
+    QTRY_COMPARE(formB.levelList->count(), 4);
 
     // B adds a game mode; A sees it.
     {
         activate(b);
         TModalAnswer answer(TModalAnswer::enter(QStringLiteral("Assault")));
-        QTest::mouseClick(b.BAdd, Qt::LeftButton);
+        QTest::mouseClick(formB.addGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 1);
     }
-    QTRY_COMPARE(a.CBSection->count(), 3);
+    QTRY_COMPARE(formA.gameModeBox->count(), 3);
 
     // Both change another game mode right after each other, before either
     // window has looked again.
-    QCOMPARE(a.CBSection->currentText(), QStringLiteral("CTF"));
+    QCOMPARE(formA.gameModeBox->currentText(), QStringLiteral("CTF"));
     activate(b);
-    b.CBSection->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(b.CBSection, Qt::Key_End); // Race
-    QCOMPARE(b.CBSection->currentText(), QStringLiteral("Race"));
+    formB.gameModeBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(formB.gameModeBox, Qt::Key_End); // Race
+    QCOMPARE(formB.gameModeBox->currentText(), QStringLiteral("Race"));
     activate(a);
-    a.LBLevelList->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(a.LBLevelList, Qt::Key_Down);
-    QTest::keyClick(a.LBLevelList, Qt::Key_Up);
-    QTest::keyClick(a.LBLevelList, Qt::Key_Delete); // a.qlv, the first row
+    formA.levelList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(formA.levelList, Qt::Key_Down);
+    QTest::keyClick(formA.levelList, Qt::Key_Up);
+    QTest::keyClick(formA.levelList, Qt::Key_Delete); // a.qlv, the first row
     activate(b);
-    clickRow(b.LBFileBrowser, 5);
-    QTest::mouseClick(b.BAddSel, Qt::LeftButton);
+    clickRow(formB.fileBrowser, 5);
+    QTest::mouseClick(formB.addSelectedButton, Qt::LeftButton);
 
     const QByteArray both = "[Assault]\r\n\r\n[CTF]\r\n001=b.qlv\r\n002=c.qlv\r\n003=e.qlv\r\n\r\n"
                             "[Race]\r\n001=d.qlv\r\n002=f.qlv\r\n";

@@ -1,6 +1,7 @@
 // When "LevelList.ini" cannot be written or read, the window says so, loses
 // nothing without asking, and never leaves the user stuck.
 
+#include "formdriver.h"
 #include "gamefolder.h"
 #include "windowdriver.h"
 #include "modalanswer.h"
@@ -82,8 +83,9 @@ void TestSaveFailure::writeOfTheOldListKeepsFailing()
     const QByteArray secondList = second.levelListBytes();
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, first.path(), settings));
-    QCOMPARE(window.LBLevelList->count(), 2);
+    QCOMPARE(form.levelList->count(), 2);
     const QString firstList = first.levelList();
     QDir::setCurrent(second.path());
     std::filesystem::remove_all(first.native().toStdString());
@@ -92,8 +94,8 @@ void TestSaveFailure::writeOfTheOldListKeepsFailing()
         TShownBox shown;
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
         // The focus comes to the first row; a click would start a drag.
-        window.LBLevelList->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.LBLevelList, Qt::Key_Delete);
+        form.levelList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.levelList, Qt::Key_Delete);
         QCOMPARE(answer.answered(), 1);
         QCOMPARE(shown.text, errorText(QStringLiteral("Unable to create file \"%1\"").arg(firstList)));
     }
@@ -148,6 +150,7 @@ void TestSaveFailure::utf16LevelListIsNotRead()
     game.writeLevelList(utf16);
     TSettingsFile settings;
     MainWindow window;
+    const TFormDriver form(window);
 
     TShownBox shown;
     {
@@ -158,12 +161,12 @@ void TestSaveFailure::utf16LevelListIsNotRead()
         QCOMPARE(shown.text, errorText(QStringLiteral("Unable to read file \"%1\": it is UTF-16 text")
                                            .arg(game.levelList())));
         QCOMPARE(controls(window), QStringLiteral("CBSection off [] LBLevelList off [] BAdd off BRemove off"));
-        QCOMPARE(window.LBFileBrowser->count(), 1);
+        QCOMPARE(form.fileBrowser->count(), 1);
 
-        clickRow(window.LBFileBrowser, 0);
-        QTest::mouseClick(window.BAddSel, Qt::LeftButton);
-        QTest::mouseClick(window.BAddAll, Qt::LeftButton);
-        QTest::mouseClick(window.BAdd, Qt::LeftButton);
+        clickRow(form.fileBrowser, 0);
+        QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
+        QTest::mouseClick(form.addAllButton, Qt::LeftButton);
+        QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
         QVERIFY(window.close());
         QCOMPARE(answer.answered(), 1);
     }
@@ -187,12 +190,13 @@ void TestSaveFailure::folderPathThatIsNotUtf8()
 
     TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok));
     MainWindow window;
+    const TFormDriver form(window);
     QVERIFY(startIn(window, parent.path(), settings));
-    QCOMPARE(window.LBFileBrowser->count(), 2);
+    QCOMPARE(form.fileBrowser->count(), 2);
     QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <Alpha>] BAdd on BRemove on"));
 
-    clickRow(window.LBFileBrowser, rowOf(window.LBFileBrowser, QStringLiteral("b.qlv <Beta>")));
-    QTest::mouseClick(window.BAddSel, Qt::LeftButton);
+    clickRow(form.fileBrowser, rowOf(form.fileBrowser, QStringLiteral("b.qlv <Beta>")));
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
     QVERIFY(window.close());
 
     QCOMPARE(answer.answered(), 0);

@@ -5,6 +5,7 @@
 // elsewhere.
 
 #include "editorwindow.h"
+#include "formdriver.h"
 #include "modalanswer.h"
 
 #include "history/edithistory.h"
@@ -36,7 +37,8 @@ using Step = std::function<void(MainWindow &)>;
 
 int browserRow(const MainWindow &w, const QString &text)
 {
-    const QAbstractItemModel *rows = w.LBFileBrowser->model();
+    const TFormDriver form(w);
+    const QAbstractItemModel *rows = form.fileBrowser->model();
     return rows->match(rows->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).value(0).row();
 }
 
@@ -76,25 +78,32 @@ void TestUndoRedo::everyRoute_data()
 
     const Step nothing = [](MainWindow &) {};
     QTest::newRow(">") << Step([](MainWindow &w) {
-        clickRow(w.LBFileBrowser, browserRow(w, QStringLiteral("e.qlv <E>")));
-    }) << Step([](MainWindow &w) { QTest::mouseClick(w.BAddSel, Qt::LeftButton); });
-    QTest::newRow(">>") << nothing << Step([](MainWindow &w) { QTest::mouseClick(w.BAddAll, Qt::LeftButton); });
+        const TFormDriver form(w);
+        clickRow(form.fileBrowser, browserRow(w, QStringLiteral("e.qlv <E>")));
+    }) << Step([](MainWindow &w) { QTest::mouseClick(TFormDriver(w).addSelectedButton, Qt::LeftButton); });
+    QTest::newRow(">>") << nothing << Step([](MainWindow &w) {
+        QTest::mouseClick(TFormDriver(w).addAllButton, Qt::LeftButton);
+    });
     QTest::newRow("Delete") << Step([](MainWindow &w) {
-        w.LBLevelList->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w.LBLevelList, Qt::Key_Down);
-    }) << Step([](MainWindow &w) { QTest::keyClick(w.LBLevelList, Qt::Key_Delete); });
+        const TFormDriver form(w);
+        form.levelList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.levelList, Qt::Key_Down);
+    }) << Step([](MainWindow &w) { QTest::keyClick(TFormDriver(w).levelList, Qt::Key_Delete); });
     QTest::newRow("plain click") << Step([](MainWindow &w) {
-        w.LBLevelList->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w.LBLevelList, Qt::Key_Space);
-    }) << Step([](MainWindow &w) { clickRow(w.LBLevelList, 0); });
+        const TFormDriver form(w);
+        form.levelList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.levelList, Qt::Key_Space);
+    }) << Step([](MainWindow &w) { clickRow(TFormDriver(w).levelList, 0); });
     QTest::newRow("new game mode") << nothing << Step([](MainWindow &w) {
+        const TFormDriver form(w);
         TModalAnswer answer(TModalAnswer::enter(QStringLiteral("Assault")));
-        QTest::mouseClick(w.BAdd, Qt::LeftButton);
+        QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 1);
     });
     QTest::newRow("removed game mode") << nothing << Step([](MainWindow &w) {
+        const TFormDriver form(w);
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Yes));
-        QTest::mouseClick(w.BRemove, Qt::LeftButton);
+        QTest::mouseClick(form.removeGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 1);
     });
 }
@@ -144,21 +153,22 @@ void TestUndoRedo::viewComesBack()
         race += QByteArray::number(i).rightJustified(3, '0') + '=' + char('a' + i % 6) + ".qlv\r\n";
     TEditorWindow editor("[CTF]\r\n001=a.qlv\r\n\r\n" + race);
     MainWindow &w = editor.window;
-    w.CBSection->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.CBSection, Qt::Key_Down); // Race
-    QCOMPARE(w.LBLevelList->count(), 60);
-    w.LBLevelList->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.LBLevelList, Qt::Key_End);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Up, Qt::ShiftModifier);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Up, Qt::ShiftModifier);
-    QVERIFY(w.LBLevelList->verticalScrollBar()->value() > 0);
+    const TFormDriver &form = editor.form;
+    form.gameModeBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.gameModeBox, Qt::Key_Down); // Race
+    QCOMPARE(form.levelList->count(), 60);
+    form.levelList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.levelList, Qt::Key_End);
+    QTest::keyClick(form.levelList, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(form.levelList, Qt::Key_Up, Qt::ShiftModifier);
+    QVERIFY(form.levelList->verticalScrollBar()->value() > 0);
     const QString before = shown(w);
 
-    QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
-    QCOMPARE(w.LBLevelList->count(), 57);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
+    QCOMPARE(form.levelList->count(), 57);
     // Look at another game mode before going back.
-    QTest::keyClick(w.CBSection, Qt::Key_Up);
-    QCOMPARE(w.CBSection->currentText(), QStringLiteral("CTF"));
+    QTest::keyClick(form.gameModeBox, Qt::Key_Up);
+    QCOMPARE(form.gameModeBox->currentText(), QStringLiteral("CTF"));
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), "[CTF]\r\n001=a.qlv\r\n\r\n" + race);
@@ -170,8 +180,9 @@ void TestUndoRedo::writeWithoutChangeMakesNoStep()
     const QByteArray written = "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n";
     TEditorWindow editor(written);
     MainWindow &w = editor.window;
-    clickRow(w.LBLevelList, 1);
-    QTest::mouseClick(w.BAddSel, Qt::LeftButton); // nothing selected in the browser
+    const TFormDriver &form = editor.form;
+    clickRow(form.levelList, 1);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton); // nothing selected in the browser
     QCOMPARE(editor.folder.levelListBytes(), written);
     QCOMPARE(history(w).count(), 0);
     QVERIFY(!undoAction(w)->isEnabled());
@@ -188,9 +199,10 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
         big += QByteArray::number(i).rightJustified(3, '0') + "=a.qlv\r\n";
     TEditorWindow editor(big);
     MainWindow &w = editor.window;
-    w.LBLevelList->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.LBLevelList, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.LBLevelList, Qt::Key_Delete);
+    const TFormDriver &form = editor.form;
+    form.levelList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.levelList, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.levelList, Qt::Key_Delete);
     QCOMPARE(editor.folder.levelListBytes(), QByteArray());
     const QString emptied = shown(w);
 
@@ -208,7 +220,7 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), big);
-    QCOMPARE(w.LBLevelList->count(), 600);
+    QCOMPARE(form.levelList->count(), 600);
 }
 
 // The file did not exist before the first game mode: Ctrl+Z removes it
@@ -217,10 +229,11 @@ void TestUndoRedo::undoOfTheFirstGameMode()
 {
     TEditorWindow editor{QByteArray()};
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     QCOMPARE(shown(w), QStringLiteral("off [] [] @0"));
     {
         TModalAnswer answer({TModalAnswer::click(QMessageBox::Yes), TModalAnswer::enter(QStringLiteral("CTF"))});
-        QTest::mouseClick(w.BAdd, Qt::LeftButton);
+        QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
         QCOMPARE(answer.answered(), 2);
     }
     QCOMPARE(editor.folder.levelListBytes(), QByteArray("[CTF]\r\n"));
@@ -228,7 +241,7 @@ void TestUndoRedo::undoOfTheFirstGameMode()
     undo(w);
     QVERIFY(!editor.folder.hasLevelList());
     QCOMPARE(shown(w), QStringLiteral("off [] [] @0"));
-    QVERIFY(w.BAdd->isEnabled());
+    QVERIFY(form.addGameModeButton->isEnabled());
     redo(w, true);
     QCOMPARE(editor.folder.levelListBytes(), QByteArray("[CTF]\r\n"));
     QCOMPARE(shown(w), QStringLiteral("on [CTF*] [] @0"));
@@ -240,14 +253,15 @@ void TestUndoRedo::undoDropsAChangeNotWritten()
 {
     TEditorWindow editor(HandMade);
     MainWindow &w = editor.window;
+    const TFormDriver &form = editor.form;
     const QString before = shown(w);
     {
         TModalAnswer error(TModalAnswer::click(QMessageBox::Ok));
         const testfiles::TFileSizeLimit fullDisk(HandMade.size() + 20);
-        QTest::mouseClick(w.BAddAll, Qt::LeftButton);
+        QTest::mouseClick(form.addAllButton, Qt::LeftButton);
         QCOMPARE(error.answered(), 1);
     }
-    QCOMPARE(w.LBLevelList->count(), 9);
+    QCOMPARE(form.levelList->count(), 9);
     QVERIFY(undoAction(w)->isEnabled());
 
     undo(w);
@@ -262,20 +276,21 @@ void TestUndoRedo::oldestStepsGo()
 {
     TEditorWindow editor("[CTF]\r\n");
     MainWindow &w = editor.window;
-    clickRow(w.LBFileBrowser, 0);
+    const TFormDriver &form = editor.form;
+    clickRow(form.fileBrowser, 0);
     const int steps = vantorel::TEditHistory::MaxSteps + 2;
     QByteArray afterTwo;
     for (int i = 1; i <= steps; ++i) {
-        QTest::mouseClick(w.BAddSel, Qt::LeftButton);
+        QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
         if (i == 2)
             afterTwo = editor.folder.levelListBytes();
     }
-    QCOMPARE(w.LBLevelList->count(), steps);
+    QCOMPARE(form.levelList->count(), steps);
     QCOMPARE(history(w).count(), vantorel::TEditHistory::MaxSteps);
     for (int i = 0; i < steps; ++i)
         undo(w);
     QCOMPARE(editor.folder.levelListBytes(), afterTwo);
-    QCOMPARE(w.LBLevelList->count(), 2);
+    QCOMPARE(form.levelList->count(), 2);
 }
 
 // Steps of a large file go first by their bytes: each holds the file, and
@@ -288,11 +303,12 @@ void TestUndoRedo::largeFilesKeepFewerSteps()
         bulk += "k" + QByteArray::number(i) + "=some value of the other program\r\n";
     TEditorWindow editor(bulk);
     MainWindow &w = editor.window;
-    clickRow(w.LBFileBrowser, 0);
+    const TFormDriver &form = editor.form;
+    clickRow(form.fileBrowser, 0);
     const int presses = 20;
     QByteArrayList files;
     for (int i = 0; i < presses; ++i) {
-        QTest::mouseClick(w.BAddSel, Qt::LeftButton);
+        QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
         files.append(editor.folder.levelListBytes());
     }
     // Each step shares its "before" with the "after" of the one before.
@@ -303,7 +319,7 @@ void TestUndoRedo::largeFilesKeepFewerSteps()
     for (int i = 0; i < kept + 1; ++i)
         undo(w);
     QCOMPARE(editor.folder.levelListBytes(), files.at(presses - kept - 1));
-    QCOMPARE(w.LBLevelList->count(), presses - kept);
+    QCOMPARE(form.levelList->count(), presses - kept);
 }
 
 // A drag within the list writes twice (the copy, then without the
@@ -315,7 +331,8 @@ void TestUndoRedo::moveIsOneStep()
     const QByteArray list = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n";
     TEditorWindow editor(list);
     MainWindow &w = editor.window;
-    vantorel::TDragListBox *rows = w.LBLevelList;
+    const TFormDriver &form = editor.form;
+    vantorel::TDragListBox *rows = form.levelList;
     const QPoint from = rows->rowRect(3).center();
     const QPoint to = rows->rowRect(0).center();
     QTimer::singleShot(50, rows, [=] { QTest::mouseMove(rows->viewport(), to + QPoint(3, 0)); });
@@ -329,7 +346,7 @@ void TestUndoRedo::moveIsOneStep()
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(), list);
-    QCOMPARE(w.LBLevelList->count(), 4);
+    QCOMPARE(form.levelList->count(), 4);
 }
 
 QTEST_MAIN(TestUndoRedo)
