@@ -23,47 +23,47 @@ public:
     };
 
 protected:
-    void FormShow() override { ran("FormShow"); }
-    void FormClose() override { ran("FormClose"); }
-    void FormResize() override
+    void onFirstShown() override { ran("onFirstShown"); }
+    void onClose() override { ran("onClose"); }
+    void onResize() override
     {
-        ran("FormResize");
-        MainWindow::FormResize();
+        ran("onResize");
+        MainWindow::onResize();
     }
-    void LTarvoClick() override
+    void onAuthorLinkClicked() override
     {
-        ran("LTarvoClick");
-        MainWindow::LTarvoClick();
+        ran("onAuthorLinkClicked");
+        MainWindow::onAuthorLinkClicked();
     }
-    void DEFerroxDirEditingDone() override { ran("DEFerroxDirEditingDone"); }
-    void DEFerroxDirAcceptDirectory(const QString &value) override
+    void onDirectoryEdited() override { ran("onDirectoryEdited"); }
+    void onDirectoryChosen(const QString &value) override
     {
-        ran("DEFerroxDirAcceptDirectory");
+        ran("onDirectoryChosen");
         acceptedDirectory = value;
     }
-    void CBFilterChange() override { ran("CBFilterChange"); }
-    void EFilterChange() override { ran("EFilterChange"); }
-    void LBFileBrowserMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
+    void onBrowserOrderChanged() override { ran("onBrowserOrderChanged"); }
+    void onFilterTextChanged() override { ran("onFilterTextChanged"); }
+    void onFileBrowserPressed(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
     {
-        ran("LBFileBrowserMouseDown");
+        ran("onFileBrowserPressed");
     }
-    void CBSectionChange() override { ran("CBSectionChange"); }
-    void BAddClick() override { ran("BAddClick"); }
-    void BRemoveClick() override { ran("BRemoveClick"); }
-    void BAddSelClick() override { ran("BAddSelClick"); }
-    void BAddAllClick() override { ran("BAddAllClick"); }
-    void LBLevelListMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
+    void onGameModeChanged() override { ran("onGameModeChanged"); }
+    void onAddGameModeClicked() override { ran("onAddGameModeClicked"); }
+    void onRemoveGameModeClicked() override { ran("onRemoveGameModeClicked"); }
+    void onAddSelectedClicked() override { ran("onAddSelectedClicked"); }
+    void onAddAllClicked() override { ran("onAddAllClicked"); }
+    void onLevelListPressed(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &) override
     {
-        ran("LBLevelListMouseDown");
+        ran("onLevelListPressed");
     }
-    void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
+    void onLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
     {
-        ran("LBLevelListDragOver");
-        MainWindow::LBLevelListDragOver(source, pos, accept);
+        ran("onLevelListDragOver");
+        MainWindow::onLevelListDragOver(source, pos, accept);
     }
-    void LBLevelListDragDrop(QObject *, const QPoint &) override { ran("LBLevelListDragDrop"); }
-    void LBLevelListEndDrag(QObject *) override { ran("LBLevelListEndDrag"); }
-    void LBLevelListKeyDown(int, Qt::KeyboardModifiers) override { ran("LBLevelListKeyDown"); }
+    void onLevelListDropped(QObject *, const QPoint &) override { ran("onLevelListDropped"); }
+    void onLevelListDragEnded(QObject *) override { ran("onLevelListDragEnded"); }
+    void onLevelListKeyPressed(int, Qt::KeyboardModifiers) override { ran("onLevelListKeyPressed"); }
 
 private:
     void ran(const char *name)

@@ -1,4 +1,5 @@
 #include "window/form/mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "levels/bytetext.h"
 #include "storage/filesystem.h"
@@ -39,19 +40,20 @@ constexpr char AuthorPage[] = "https://www.example.com/users/tarvo";
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::MainWindow>())
     , m_settings(std::make_unique<TProgramSettings>())
 {
     initFormResources();
-    setupUi(this);
-    FitComboToItems(CBFilter, EFilter);
+    ui->setupUi(this);
+    FitComboToItems(ui->CBFilter, ui->EFilter);
     // Panels first: each takes its children's places in the form as they
     // are, before the window's layout resizes the panels.
-    for (QWidget *panel : {PHeader, PFerroxDir, PFileBrowser, PList, PControls})
+    for (QWidget *panel : {ui->PHeader, ui->PFerroxDir, ui->PFileBrowser, ui->PList, ui->PControls})
         new TAnchorLayout(panel);
     m_layout = new TAnchorLayout(this);
     m_layout->realign();
-    m_browser = new TFileBrowserPanel(CBFilter, EFilter, LBFileBrowser);
-    m_levels = new TLevelListPanel(this, CBSection, LBLevelList, BAdd, BRemove);
+    m_browser = new TFileBrowserPanel(ui->CBFilter, ui->EFilter, ui->LBFileBrowser);
+    m_levels = new TLevelListPanel(this, ui->CBSection, ui->LBLevelList, ui->BAdd, ui->BRemove);
     connectHandlers();
 }
 
@@ -69,10 +71,10 @@ void MainWindow::setStartDirectory(const QByteArray &dir)
 
 void MainWindow::openDirectory(const QByteArray &dir)
 {
-    // What DEFerroxDirAcceptDirectory does, keeping the bytes of the path.
+    // What onDirectoryChosen does, keeping the bytes of the path.
     runHandler([&] {
         setDirectoryText(dir);
-        DEFerroxDirEditingDone();
+        onDirectoryEdited();
     });
 }
 
@@ -83,34 +85,34 @@ TEditHistory *MainWindow::editHistory() const
 
 void MainWindow::connectHandlers()
 {
-    connect(DEFerroxDir, &TDirectoryEdit::editingDone, this, guarded(&MainWindow::DEFerroxDirEditingDone));
-    connect(DEFerroxDir, &TDirectoryEdit::acceptDirectory, this,
-            guarded(&MainWindow::DEFerroxDirAcceptDirectory));
+    connect(ui->DEFerroxDir, &TDirectoryEdit::editingDone, this, guarded(&MainWindow::onDirectoryEdited));
+    connect(ui->DEFerroxDir, &TDirectoryEdit::acceptDirectory, this,
+            guarded(&MainWindow::onDirectoryChosen));
     // activated: a choice of the user, not a selection made by the program.
-    connect(CBFilter, &QComboBox::activated, this, guarded(&MainWindow::CBFilterChange));
-    connect(CBSection, &QComboBox::activated, this, guarded(&MainWindow::CBSectionChange));
-    connect(EFilter, &QLineEdit::textChanged, this, guarded(&MainWindow::EFilterChange));
-    connect(BAdd, &QPushButton::clicked, this, guarded(&MainWindow::BAddClick));
-    connect(BRemove, &QPushButton::clicked, this, guarded(&MainWindow::BRemoveClick));
-    connect(BAddSel, &QPushButton::clicked, this, guarded(&MainWindow::BAddSelClick));
-    connect(BAddAll, &QPushButton::clicked, this, guarded(&MainWindow::BAddAllClick));
+    connect(ui->CBFilter, &QComboBox::activated, this, guarded(&MainWindow::onBrowserOrderChanged));
+    connect(ui->CBSection, &QComboBox::activated, this, guarded(&MainWindow::onGameModeChanged));
+    connect(ui->EFilter, &QLineEdit::textChanged, this, guarded(&MainWindow::onFilterTextChanged));
+    connect(ui->BAdd, &QPushButton::clicked, this, guarded(&MainWindow::onAddGameModeClicked));
+    connect(ui->BRemove, &QPushButton::clicked, this, guarded(&MainWindow::onRemoveGameModeClicked));
+    connect(ui->BAddSel, &QPushButton::clicked, this, guarded(&MainWindow::onAddSelectedClicked));
+    connect(ui->BAddAll, &QPushButton::clicked, this, guarded(&MainWindow::onAddAllClicked));
 
-    connect(LBFileBrowser, &TDragListBox::mouseDown, this, guarded(&MainWindow::LBFileBrowserMouseDown));
-    connect(LBLevelList, &TDragListBox::mouseDown, this, guarded(&MainWindow::LBLevelListMouseDown));
-    connect(LBLevelList, &TDragListBox::dragOver, this, guarded(&MainWindow::LBLevelListDragOver));
-    connect(LBLevelList, &TDragListBox::dragDrop, this, guarded(&MainWindow::LBLevelListDragDrop));
-    connect(LBLevelList, &TDragListBox::endDrag, this, guarded(&MainWindow::LBLevelListEndDrag));
-    connect(LBLevelList, &TDragListBox::keyDown, this, guarded(&MainWindow::LBLevelListKeyDown));
+    connect(ui->LBFileBrowser, &TDragListBox::mouseDown, this, guarded(&MainWindow::onFileBrowserPressed));
+    connect(ui->LBLevelList, &TDragListBox::mouseDown, this, guarded(&MainWindow::onLevelListPressed));
+    connect(ui->LBLevelList, &TDragListBox::dragOver, this, guarded(&MainWindow::onLevelListDragOver));
+    connect(ui->LBLevelList, &TDragListBox::dragDrop, this, guarded(&MainWindow::onLevelListDropped));
+    connect(ui->LBLevelList, &TDragListBox::endDrag, this, guarded(&MainWindow::onLevelListDragEnded));
+    connect(ui->LBLevelList, &TDragListBox::keyDown, this, guarded(&MainWindow::onLevelListKeyPressed));
 
     // Labels have no click signal.
-    LTarvo->installEventFilter(this);
+    ui->LTarvo->installEventFilter(this);
 
     connectActions();
 }
 
 void MainWindow::connectActions()
 {
-    m_actions = new TWindowActions(this, LBLevelList, LBFileBrowser, DEFerroxDir);
+    m_actions = new TWindowActions(this, ui->LBLevelList, ui->LBFileBrowser, ui->DEFerroxDir);
     TEditHistory *history = editHistory();
     connect(m_actions->undo, &QAction::triggered, this, [this, history] { runHandler([history] { history->undo(); }); });
     connect(m_actions->redo, &QAction::triggered, this, [this, history] { runHandler([history] { history->redo(); }); });
@@ -123,7 +125,7 @@ void MainWindow::connectActions()
 
     const auto move = [this](QAction *action, TRowMove where) {
         connect(action, &QAction::triggered, this,
-                [this, where] { guarded(&MainWindow::LBLevelListMoveRows)(where); });
+                [this, where] { guarded(&MainWindow::onMoveRowsRequested)(where); });
     };
     move(m_actions->moveUp, TRowMove::Up);
     move(m_actions->moveDown, TRowMove::Down);
@@ -131,12 +133,12 @@ void MainWindow::connectActions()
     move(m_actions->moveToBottom, TRowMove::ToBottom);
     // The menu's Remove is the Delete key.
     connect(m_actions->remove, &QAction::triggered, this,
-            [this] { guarded(&MainWindow::LBLevelListKeyDown)(Qt::Key_Delete, Qt::NoModifier); });
+            [this] { guarded(&MainWindow::onLevelListKeyPressed)(Qt::Key_Delete, Qt::NoModifier); });
     // A double-click or Return on a browser row, and the browser's menu,
     // do what ">" and ">>" do.
-    connect(LBFileBrowser, &QAbstractItemView::activated, this, guarded(&MainWindow::BAddSelClick));
-    connect(m_actions->addSelected, &QAction::triggered, this, guarded(&MainWindow::BAddSelClick));
-    connect(m_actions->addAll, &QAction::triggered, this, guarded(&MainWindow::BAddAllClick));
+    connect(ui->LBFileBrowser, &QAbstractItemView::activated, this, guarded(&MainWindow::onAddSelectedClicked));
+    connect(m_actions->addSelected, &QAction::triggered, this, guarded(&MainWindow::onAddSelectedClicked));
+    connect(m_actions->addAll, &QAction::triggered, this, guarded(&MainWindow::onAddAllClicked));
 }
 
 bool MainWindow::runHandler(const std::function<void()> &handler)
@@ -148,10 +150,10 @@ bool MainWindow::runHandler(const std::function<void()> &handler)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A click: the left button released over the label it was pressed on.
-    if (watched == LTarvo && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui->LTarvo && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && LTarvo->rect().contains(mouse->position().toPoint()))
-            guarded(&MainWindow::LTarvoClick)();
+        if (mouse->button() == Qt::LeftButton && ui->LTarvo->rect().contains(mouse->position().toPoint()))
+            guarded(&MainWindow::onAuthorLinkClicked)();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -164,7 +166,7 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     centreOnScreen();
-    guarded(&MainWindow::FormShow)();
+    guarded(&MainWindow::onFirstShown)();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -172,7 +174,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A close handler that failed, or kept a document open, keeps the
     // window open.
     m_keepOpen = false;
-    event->setAccepted(guarded(&MainWindow::FormClose)() && !m_keepOpen);
+    event->setAccepted(guarded(&MainWindow::onClose)() && !m_keepOpen);
 }
 
 // Qt also sends one when the window is first shown, so the side panels
@@ -180,7 +182,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    guarded(&MainWindow::FormResize)();
+    guarded(&MainWindow::onResize)();
 }
 
 void MainWindow::centreOnScreen()
@@ -189,7 +191,7 @@ void MainWindow::centreOnScreen()
                                     screen()->availableGeometry()));
 }
 
-void MainWindow::FormShow()
+void MainWindow::onFirstShown()
 {
     m_settings->open(this);
     QByteArray dir = m_startDirectory;
@@ -202,10 +204,10 @@ void MainWindow::FormShow()
         setDirectoryText(dir);
     // The directory's "LevelList.ini" is opened by the switch below, which
     // would close and reopen it at once.
-    DEFerroxDirEditingDone();
+    onDirectoryEdited();
 }
 
-void MainWindow::FormClose()
+void MainWindow::onClose()
 {
     // A document whose last write fails and whose change the user keeps
     // stays open, so that closing again retries it; the other one is
@@ -220,23 +222,23 @@ void MainWindow::FormClose()
 // The two side panels share the width equally; the middle panel takes the
 // rest, and its two buttons sit on the window's middle line. Vertically the
 // form leaves the buttons unanchored: they move by half the height change.
-void MainWindow::FormResize()
+void MainWindow::onResize()
 {
     const int half = width() / 2;
     const int side = std::max(0, half - 20);
-    PFileBrowser->resize(side, PFileBrowser->height());
-    PList->resize(side, PList->height());
+    ui->PFileBrowser->resize(side, ui->PFileBrowser->height());
+    ui->PList->resize(side, ui->PList->height());
     m_layout->realign();
-    BAddSel->move(half - PControls->x() - BAddSel->width() / 2, BAddSel->y());
-    BAddAll->move(BAddSel->x(), BAddAll->y());
+    ui->BAddSel->move(half - ui->PControls->x() - ui->BAddSel->width() / 2, ui->BAddSel->y());
+    ui->BAddAll->move(ui->BAddSel->x(), ui->BAddAll->y());
 }
 
-void MainWindow::LTarvoClick()
+void MainWindow::onAuthorLinkClicked()
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(AuthorPage)));
 }
 
-void MainWindow::DEFerroxDirEditingDone()
+void MainWindow::onDirectoryEdited()
 {
     const QByteArray dir = directoryText();
     if (dir == m_gameFolder)
@@ -251,90 +253,90 @@ void MainWindow::DEFerroxDirEditingDone()
     }
 }
 
-void MainWindow::DEFerroxDirAcceptDirectory(const QString &value)
+void MainWindow::onDirectoryChosen(const QString &value)
 {
-    DEFerroxDir->setText(value);
-    DEFerroxDirEditingDone();
+    ui->DEFerroxDir->setText(value);
+    onDirectoryEdited();
 }
 
-void MainWindow::CBFilterChange()
-{
-    m_browser->refresh(m_gameFolder);
-}
-
-void MainWindow::EFilterChange()
+void MainWindow::onBrowserOrderChanged()
 {
     m_browser->refresh(m_gameFolder);
 }
 
-void MainWindow::LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
+void MainWindow::onFilterTextChanged()
+{
+    m_browser->refresh(m_gameFolder);
+}
+
+void MainWindow::onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
 {
     if (button == Qt::LeftButton)
         m_browser->pressed();
 }
 
-void MainWindow::CBSectionChange()
+void MainWindow::onGameModeChanged()
 {
     m_levels->loadLevelList();
 }
 
-void MainWindow::BAddClick()
+void MainWindow::onAddGameModeClicked()
 {
     m_levels->addGameMode();
 }
 
-void MainWindow::BRemoveClick()
+void MainWindow::onRemoveGameModeClicked()
 {
     m_levels->removeGameMode();
 }
 
-void MainWindow::BAddSelClick()
+void MainWindow::onAddSelectedClicked()
 {
     addBrowserRows(true);
 }
 
-void MainWindow::BAddAllClick()
+void MainWindow::onAddAllClicked()
 {
     addBrowserRows(false);
 }
 
-void MainWindow::LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
+void MainWindow::onLevelListPressed(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &)
 {
-    if (button == Qt::LeftButton && LBLevelList->currentRow() != -1)
+    if (button == Qt::LeftButton && ui->LBLevelList->currentRow() != -1)
         m_levels->beginRowDrag();
 }
 
-void MainWindow::LBLevelListDragOver(QObject *source, const QPoint &, bool *accept)
+void MainWindow::onLevelListDragOver(QObject *source, const QPoint &, bool *accept)
 {
-    *accept = (source == LBFileBrowser || source == LBLevelList) && m_levels->isEditable();
+    *accept = (source == ui->LBFileBrowser || source == ui->LBLevelList) && m_levels->isEditable();
 }
 
-void MainWindow::LBLevelListDragDrop(QObject *source, const QPoint &pos)
+void MainWindow::onLevelListDropped(QObject *source, const QPoint &pos)
 {
-    if (source == LBFileBrowser) {
+    if (source == ui->LBFileBrowser) {
         if (!m_browser->hasCurrentRow())
             return;
         m_levels->insertDroppedRow(pos, m_browser->currentEntry(m_gameFolder));
-    } else if (source == LBLevelList) {
+    } else if (source == ui->LBLevelList) {
         m_levels->copyDraggedRow(pos);
     }
     m_levels->save();
 }
 
-void MainWindow::LBLevelListEndDrag(QObject *target)
+void MainWindow::onLevelListDragEnded(QObject *target)
 {
     const auto moved = qScopeGuard([this] { editHistory()->endMove(); });
-    m_levels->endRowDrag(target == LBLevelList);
+    m_levels->endRowDrag(target == ui->LBLevelList);
     m_levels->save();
 }
 
-void MainWindow::LBLevelListKeyDown(int key, Qt::KeyboardModifiers)
+void MainWindow::onLevelListKeyPressed(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Delete && LBLevelList->currentRow() != -1)
+    if (key == Qt::Key_Delete && ui->LBLevelList->currentRow() != -1)
         m_levels->removeSelectedRows();
 }
 
-void MainWindow::LBLevelListMoveRows(TRowMove move)
+void MainWindow::onMoveRowsRequested(TRowMove move)
 {
     m_levels->moveSelectedRows(move);
 }
@@ -343,15 +345,15 @@ void MainWindow::LBLevelListMoveRows(TRowMove move)
 // there, unless the user has changed it since.
 QByteArray MainWindow::directoryText() const
 {
-    if (!m_shownDirectory.isNull() && DEFerroxDir->text() == displayText(m_shownDirectory))
+    if (!m_shownDirectory.isNull() && ui->DEFerroxDir->text() == displayText(m_shownDirectory))
         return m_shownDirectory;
-    return typedBytes(DEFerroxDir->text());
+    return typedBytes(ui->DEFerroxDir->text());
 }
 
 void MainWindow::setDirectoryText(const QByteArray &dir)
 {
     m_shownDirectory = dir;
-    DEFerroxDir->setText(displayText(dir));
+    ui->DEFerroxDir->setText(displayText(dir));
 }
 
 // Applies an existing directory. Until it is through, the game-mode and

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "ui_mainwindow.h"
-
 #include <QByteArray>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace vantorel {
 
@@ -24,7 +27,7 @@ enum class TRowMove;
 // file (TProgramSettings); its handlers pass each event on to them. Every
 // handler runs behind the error guard (runGuarded), so no exception reaches
 // Qt's event loop.
-class MainWindow : public QWidget, public Ui::MainWindow
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
@@ -48,34 +51,32 @@ public:
     TEditHistory *editHistory() const;
 
 protected:
-    // Event handlers, named after the control and the event. Virtual so that
+    // Event handlers, each named after the event it handles. Virtual so that
     // tests can make one fail.
-    virtual void FormShow();
-    virtual void FormClose();
-    virtual void FormResize();
-    virtual void LTarvoClick();
-    virtual void DEFerroxDirEditingDone();
-    virtual void DEFerroxDirAcceptDirectory(const QString &value);
-    virtual void CBFilterChange();
-    virtual void EFilterChange();
-    virtual void LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                                        const QPoint &pos);
-    virtual void CBSectionChange();
-    virtual void BAddClick();
-    virtual void BRemoveClick();
-    virtual void BAddSelClick();
-    virtual void BAddAllClick();
-    virtual void LBLevelListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                                      const QPoint &pos);
+    virtual void onFirstShown();
+    virtual void onClose();
+    virtual void onResize();
+    virtual void onAuthorLinkClicked();
+    virtual void onDirectoryEdited();
+    virtual void onDirectoryChosen(const QString &value);
+    virtual void onBrowserOrderChanged();
+    virtual void onFilterTextChanged();
+    virtual void onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    virtual void onGameModeChanged();
+    virtual void onAddGameModeClicked();
+    virtual void onRemoveGameModeClicked();
+    virtual void onAddSelectedClicked();
+    virtual void onAddAllClicked();
+    virtual void onLevelListPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
     // Sets *accept: whether a drag from `source` may drop here.
-    virtual void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept);
-    virtual void LBLevelListDragDrop(QObject *source, const QPoint &pos);
-    // The end of every drag that started from LBLevelList, dropped or not;
+    virtual void onLevelListDragOver(QObject *source, const QPoint &pos, bool *accept);
+    virtual void onLevelListDropped(QObject *source, const QPoint &pos);
+    // The end of every drag that started from the level list, dropped or not;
     // `target` is the control it was dropped on, or null.
-    virtual void LBLevelListEndDrag(QObject *target);
-    virtual void LBLevelListKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    virtual void onLevelListDragEnded(QObject *target);
+    virtual void onLevelListKeyPressed(int key, Qt::KeyboardModifiers modifiers);
     // Alt+Up, Alt+Down, Alt+Home, Alt+End and the list's context menu.
-    virtual void LBLevelListMoveRows(TRowMove move);
+    virtual void onMoveRowsRequested(TRowMove move);
 
     // A callable that runs `handler` behind the error guard; returns
     // whether the handler ran to its end.
@@ -101,9 +102,10 @@ private:
     void switchDirectory();
     void addBrowserRows(bool selectedOnly);
 
+    std::unique_ptr<Ui::MainWindow> ui;
     TAnchorLayout *m_layout = nullptr;
     bool m_shown = false;
-    // Set by FormClose when a document was kept open: the window stays.
+    // Set by onClose when a document was kept open: the window stays.
     bool m_keepOpen = false;
     // The game folder shown, with its exact bytes.
     QByteArray m_gameFolder;

@@ -19,7 +19,7 @@ public:
     QString closeMarker;
 
 protected:
-    void FormClose() override
+    void onClose() override
     {
         QFile file(closeMarker);
         if (file.open(QIODevice::WriteOnly))
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 
     TClosingWindow window;
     window.closeMarker = out.filePath(QStringLiteral("closed"));
-    window.failing = QStringLiteral("BAddSelClick");
+    window.failing = QStringLiteral("onAddSelectedClicked");
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;

@@ -167,7 +167,7 @@ void TestDirectory::startFolderIsTheOnlyOneRead()
     window.setStartDirectory(given.native());
     QVERIFY(startIn(window, remembered.path(), settings));
     QCOMPARE(dialogs.answered(), 0);
-    QCOMPARE(window.DEFerroxDir->text(), given.path());
+    QCOMPARE(TFormDriver(window).directoryEdit->text(), given.path());
     QCOMPARE(browserRows(window), QStringList{QStringLiteral("given.qlv <Given>")});
     QCOMPARE(settings.bytes(), TSettingsFile::remembering(given.native()));
 }

@@ -76,7 +76,7 @@ void TestErrorGuard::okGoesOn()
     QFETCH(QString, shown);
 
     TTestWindow window;
-    window.failing = QStringLiteral("BAddSelClick");
+    window.failing = QStringLiteral("onAddSelectedClicked");
     window.fail = failure;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -99,7 +99,7 @@ void TestErrorGuard::okGoesOn()
     window.failing.clear();
     window.calls.clear();
     QTest::mouseClick(window.form.addAllButton, Qt::LeftButton);
-    QCOMPARE(window.calls, QStringList{QStringLiteral("BAddAllClick")});
+    QCOMPARE(window.calls, QStringList{QStringLiteral("onAddAllClicked")});
 }
 
 // Cancel, Escape and the close box end the program at once, with exit code

@@ -43,15 +43,15 @@ public:
     bool acceptDrop = true;
 
 protected:
-    void LBFileBrowserMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+    void onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                 const QPoint &pos) override
     {
-        TTestWindow::LBFileBrowserMouseDown(button, modifiers, pos);
-        MainWindow::LBFileBrowserMouseDown(button, modifiers, pos);
+        TTestWindow::onFileBrowserPressed(button, modifiers, pos);
+        MainWindow::onFileBrowserPressed(button, modifiers, pos);
     }
-    void LBLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
+    void onLevelListDragOver(QObject *source, const QPoint &pos, bool *accept) override
     {
-        TTestWindow::LBLevelListDragOver(source, pos, accept);
+        TTestWindow::onLevelListDragOver(source, pos, accept);
         *accept = acceptDrop;
     }
 };
@@ -500,14 +500,14 @@ void TestMainWindow::handlers_data()
     const auto row = [](const char *handler, UserAction action) {
         QTest::newRow(handler) << action << QString::fromLatin1(handler);
     };
-    row("FormResize", [](TTestWindow &w) { w.resize(600, 400); });
-    row("FormClose", [](TTestWindow &w) { w.close(); });
-    row("LTarvoClick", [](TTestWindow &w) { QTest::mouseClick(w.form.authorLink, Qt::LeftButton); });
-    row("DEFerroxDirEditingDone", [](TTestWindow &w) {
+    row("onResize", [](TTestWindow &w) { w.resize(600, 400); });
+    row("onClose", [](TTestWindow &w) { w.close(); });
+    row("onAuthorLinkClicked", [](TTestWindow &w) { QTest::mouseClick(w.form.authorLink, Qt::LeftButton); });
+    row("onDirectoryEdited", [](TTestWindow &w) {
         QTest::keyClicks(w.form.directoryEdit->lineEdit(), QStringLiteral("/games"));
         QTest::keyClick(w.form.directoryEdit->lineEdit(), Qt::Key_Return);
     });
-    row("DEFerroxDirAcceptDirectory", [](TTestWindow &w) {
+    row("onDirectoryChosen", [](TTestWindow &w) {
         TModalAnswer answer([](QWidget *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             files->setDirectory(QDir::tempPath());
@@ -517,34 +517,34 @@ void TestMainWindow::handlers_data()
         QTest::mouseClick(w.form.directoryEdit->browseButton(), Qt::LeftButton);
         QCOMPARE(w.acceptedDirectory, QDir::tempPath());
     });
-    row("CBFilterChange", [](TTestWindow &w) {
+    row("onBrowserOrderChanged", [](TTestWindow &w) {
         w.form.filterBox->setFocus();
         QTest::keyClick(w.form.filterBox, Qt::Key_Down);
     });
-    row("EFilterChange", [](TTestWindow &w) { QTest::keyClick(w.form.filterEdit, Qt::Key_C); });
-    row("LBFileBrowserMouseDown",
+    row("onFilterTextChanged", [](TTestWindow &w) { QTest::keyClick(w.form.filterEdit, Qt::Key_C); });
+    row("onFileBrowserPressed",
         [](TTestWindow &w) { QTest::mouseClick(w.form.fileBrowser->viewport(), Qt::LeftButton); });
-    row("CBSectionChange", [](TTestWindow &w) {
+    row("onGameModeChanged", [](TTestWindow &w) {
         w.form.gameModeBox->setEnabled(true);
         w.form.gameModeBox->addItem(QStringLiteral("CTF"));
         w.form.gameModeBox->setFocus();
         QTest::keyClick(w.form.gameModeBox, Qt::Key_Down);
     });
-    row("BAddClick", [](TTestWindow &w) {
+    row("onAddGameModeClicked", [](TTestWindow &w) {
         w.form.addGameModeButton->setEnabled(true);
         QTest::mouseClick(w.form.addGameModeButton, Qt::LeftButton);
     });
-    row("BRemoveClick", [](TTestWindow &w) {
+    row("onRemoveGameModeClicked", [](TTestWindow &w) {
         w.form.removeGameModeButton->setEnabled(true);
         QTest::mouseClick(w.form.removeGameModeButton, Qt::LeftButton);
     });
-    row("BAddSelClick", [](TTestWindow &w) { QTest::mouseClick(w.form.addSelectedButton, Qt::LeftButton); });
-    row("BAddAllClick", [](TTestWindow &w) { QTest::mouseClick(w.form.addAllButton, Qt::LeftButton); });
-    row("LBLevelListMouseDown", [](TTestWindow &w) {
+    row("onAddSelectedClicked", [](TTestWindow &w) { QTest::mouseClick(w.form.addSelectedButton, Qt::LeftButton); });
+    row("onAddAllClicked", [](TTestWindow &w) { QTest::mouseClick(w.form.addAllButton, Qt::LeftButton); });
+    row("onLevelListPressed", [](TTestWindow &w) {
         w.form.levelList->setEnabled(true);
         QTest::mouseClick(w.form.levelList->viewport(), Qt::LeftButton);
     });
-    row("LBLevelListKeyDown", [](TTestWindow &w) {
+    row("onLevelListKeyPressed", [](TTestWindow &w) {
         w.form.levelList->setEnabled(true);
         w.form.levelList->setFocus();
         QTest::keyClick(w.form.levelList, Qt::Key_Delete);
@@ -559,7 +559,7 @@ void TestMainWindow::handlers()
     TTestWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(window.calls.count(QStringLiteral("FormShow")), 1);
+    QCOMPARE(window.calls.count(QStringLiteral("onFirstShown")), 1);
     window.calls.clear();
 
     action(window);
@@ -599,9 +599,9 @@ void TestMainWindow::dragOntoTheLevelList()
     QWidget *browser = window.form.fileBrowser->viewport();
     QTest::mousePress(browser, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseMove(browser, QPoint(10, 12));
-    QVERIFY2(window.calls.contains(QStringLiteral("LBLevelListDragOver")),
+    QVERIFY2(window.calls.contains(QStringLiteral("onLevelListDragOver")),
              qPrintable(window.calls.join(QLatin1Char(' '))));
-    QCOMPARE(window.calls.contains(QStringLiteral("LBLevelListDragDrop")), dropped);
+    QCOMPARE(window.calls.contains(QStringLiteral("onLevelListDropped")), dropped);
 }
 
 void TestMainWindow::authorLink()
