@@ -1,5 +1,7 @@
 #include "window/form/directoryedit.h"
 
+#include "levels/bytetext.h"
+
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -46,6 +48,19 @@ QString TDirectoryEdit::text() const
 void TDirectoryEdit::setText(const QString &text)
 {
     m_edit->setText(text);
+}
+
+QByteArray TDirectoryEdit::path() const
+{
+    if (!m_shownPath.isNull() && text() == displayText(m_shownPath))
+        return m_shownPath;
+    return typedBytes(text());
+}
+
+void TDirectoryEdit::setPath(const QByteArray &path)
+{
+    m_shownPath = path;
+    setText(displayText(path));
 }
 
 QString TDirectoryEdit::dialogTitle() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,12 @@ public:
     QString text() const;
     // Does not raise editingDone().
     void setText(const QString &text);
+    // The directory as bytes: exactly the bytes last given to setPath,
+    // unless the user has changed the text since (a folder name need not
+    // be text in any encoding).
+    QByteArray path() const;
+    // Shows `path`; does not raise editingDone().
+    void setPath(const QByteArray &path);
 
     // The title of the folder dialog.
     QString dialogTitle() const;
@@ -49,6 +56,7 @@ private:
     QLineEdit *m_edit;
     QToolButton *m_button;
     QString m_dialogTitle;
+    QByteArray m_shownPath;
 };
 
 } // namespace vantorel

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -243,9 +244,11 @@ void TLevelListPanel::copyDraggedRow(const QPoint &pos)
 
 void TLevelListPanel::endRowDrag(bool droppedHere)
 {
+    const auto moved = qScopeGuard([this] { m_history.endMove(); });
     const QPersistentModelIndex dragged = std::exchange(m_draggedRow, QPersistentModelIndex());
     if (droppedHere && dragged.isValid())
         m_levelList->rows()->removeRows(dragged.row(), 1);
+    save();
 }
 
 TEditView TLevelListPanel::captureView() const

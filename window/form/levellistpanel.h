@@ -75,7 +75,8 @@ public:
 
     // A drag of the current row, and what a drop does: a row from
     // elsewhere goes just after the row under `pos` (or last); the dragged
-    // row is copied there, and the drag's end removes it where it was.
+    // row is copied there, and the drag's end removes it where it was; both
+    // write the rows shown.
     void beginRowDrag();
     void insertDroppedRow(const QPoint &pos, const QByteArray &entry);
     void copyDraggedRow(const QPoint &pos);

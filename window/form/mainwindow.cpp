@@ -1,7 +1,6 @@
 #include "window/form/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "levels/bytetext.h"
 #include "storage/filesystem.h"
 #include "window/form/anchorlayout.h"
 #include "window/form/errorguard.h"
@@ -16,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
@@ -73,7 +71,7 @@ void MainWindow::openDirectory(const QByteArray &dir)
 {
     // What onDirectoryChosen does, keeping the bytes of the path.
     runHandler([&] {
-        setDirectoryText(dir);
+        ui->DEFerroxDir->setPath(dir);
         onDirectoryEdited();
     });
 }
@@ -114,14 +112,9 @@ void MainWindow::connectActions()
 {
     m_actions = new TWindowActions(this, ui->LBLevelList, ui->LBFileBrowser, ui->DEFerroxDir);
     TEditHistory *history = editHistory();
+    m_actions->followHistory(history);
     connect(m_actions->undo, &QAction::triggered, this, [this, history] { runHandler([history] { history->undo(); }); });
     connect(m_actions->redo, &QAction::triggered, this, [this, history] { runHandler([history] { history->redo(); }); });
-    const auto updateUndo = [this, history] {
-        m_actions->undo->setEnabled(history->canUndo());
-        m_actions->redo->setEnabled(history->canRedo());
-    };
-    connect(history, &TEditHistory::stateChanged, this, updateUndo);
-    updateUndo();
 
     const auto move = [this](QAction *action, TRowMove where) {
         connect(action, &QAction::triggered, this,
@@ -200,8 +193,8 @@ void MainWindow::onFirstShown()
         const QByteArray remembered = m_settings->directory(here);
         dir = fs::directoryExists(remembered) ? remembered : here;
     }
-    if (dir != directoryText())
-        setDirectoryText(dir);
+    if (dir != ui->DEFerroxDir->path())
+        ui->DEFerroxDir->setPath(dir);
     // The directory's "LevelList.ini" is opened by the switch below, which
     // would close and reopen it at once.
     onDirectoryEdited();
@@ -240,7 +233,7 @@ void MainWindow::onAuthorLinkClicked()
 
 void MainWindow::onDirectoryEdited()
 {
-    const QByteArray dir = directoryText();
+    const QByteArray dir = ui->DEFerroxDir->path();
     if (dir == m_gameFolder)
         return;
     m_gameFolder = dir;
@@ -325,9 +318,7 @@ void MainWindow::onLevelListDropped(QObject *source, const QPoint &pos)
 
 void MainWindow::onLevelListDragEnded(QObject *target)
 {
-    const auto moved = qScopeGuard([this] { editHistory()->endMove(); });
     m_levels->endRowDrag(target == ui->LBLevelList);
-    m_levels->save();
 }
 
 void MainWindow::onLevelListKeyPressed(int key, Qt::KeyboardModifiers)
@@ -339,21 +330,6 @@ void MainWindow::onLevelListKeyPressed(int key, Qt::KeyboardModifiers)
 void MainWindow::onMoveRowsRequested(TRowMove move)
 {
     m_levels->moveSelectedRows(move);
-}
-
-// The directory edit's text as bytes: exactly the bytes the program put
-// there, unless the user has changed it since.
-QByteArray MainWindow::directoryText() const
-{
-    if (!m_shownDirectory.isNull() && ui->DEFerroxDir->text() == displayText(m_shownDirectory))
-        return m_shownDirectory;
-    return typedBytes(ui->DEFerroxDir->text());
-}
-
-void MainWindow::setDirectoryText(const QByteArray &dir)
-{
-    m_shownDirectory = dir;
-    ui->DEFerroxDir->setText(displayText(dir));
 }
 
 // Applies an existing directory. Until it is through, the game-mode and

@@ -97,8 +97,6 @@ private:
     void connectActions();
     void centreOnScreen();
 
-    QByteArray directoryText() const;
-    void setDirectoryText(const QByteArray &dir);
     void switchDirectory();
     void addBrowserRows(bool selectedOnly);
 
@@ -109,8 +107,6 @@ private:
     bool m_keepOpen = false;
     // The game folder shown, with its exact bytes.
     QByteArray m_gameFolder;
-    // The directory text the program last showed, with its exact bytes.
-    QByteArray m_shownDirectory;
     // Null: the remembered directory.
     QByteArray m_startDirectory;
 

@@ -1,5 +1,6 @@
 #include "window/form/windowactions.h"
 
+#include "history/edithistory.h"
 #include "window/form/directoryedit.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/listmenu.h"
@@ -73,6 +74,16 @@ QAction *TWindowActions::newAction(const QString &name, const QString &text, con
     action->setShortcut(shortcut);
     action->setShortcutVisibleInContextMenu(true);
     return action;
+}
+
+void TWindowActions::followHistory(const TEditHistory *history)
+{
+    const auto update = [this, history] {
+        undo->setEnabled(history->canUndo());
+        redo->setEnabled(history->canRedo());
+    };
+    connect(history, &TEditHistory::stateChanged, this, update);
+    update();
 }
 
 void TWindowActions::updateLevelListActions()

@@ -8,6 +8,7 @@ class QWidget;
 namespace vantorel {
 
 class TDirectoryEdit;
+class TEditHistory;
 class TDragListBox;
 class TListMenu;
 
@@ -39,6 +40,8 @@ public:
     TListMenu *levelListMenu;
     TListMenu *browserMenu;
 
+    // Undo and redo are on while the history can take a step.
+    void followHistory(const TEditHistory *history);
     void updateLevelListActions();
     void updateBrowserActions();
 
