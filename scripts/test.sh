@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the whole test suite:
 # the sanitizer build of every test, the fuzz targets for a fixed number of
 # runs,
-# then every test of the normal build.
+# then every test of the normal build, and last the Windows build (Qt for
+# Windows is built once per machine) with its tests under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_BUILD_DIR:-$root/build}"
@@ -23,3 +24,6 @@ echo "== Fuzzing"
 echo "== Tests"
 "$root/scripts/build.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+echo "== Windows build, tests under Wine"
+"$root/scripts/test-windows.sh"

@@ -7,8 +7,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#else
+#include "storage/windowsfiles.h"
+#endif
 
 namespace testfiles {
 
@@ -45,6 +49,7 @@ inline QByteArray levelFile(const QByteArray &title, int size = 512)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
 // While it lives, files of this process cannot grow past `bytes`: a write
 // beyond fails as on a full disk, whoever runs the test.
 class TFileSizeLimit
@@ -70,5 +75,17 @@ private:
     struct rlimit m_saved {};
     void (*m_oldHandler)(int);
 };
+#else
+// Windows has no file size limit for a process: the save itself stops
+// writing at `bytes` and fails as on a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(qint64 bytes) { vantorel::fs::testing::setWriteLimit(bytes); }
+    ~TFileSizeLimit() { vantorel::fs::testing::setWriteLimit(-1); }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+};
+#endif
 
 } // namespace testfiles

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
 
 using vantorel::TFileError;
 using vantorel::TIniDocument;

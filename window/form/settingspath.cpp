@@ -1,9 +1,10 @@
 #include "window/form/settingspath.h"
 
+#include "storage/settingsfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace vantorel {
 
@@ -11,16 +12,16 @@ namespace {
 
 const QString SettingsFileName = QStringLiteral("vantorel.ini");
 
-bool writableByFileInfo(const QString &path)
+bool writableBySystem(const QString &path)
 {
-    return QFileInfo(path).isWritable();
+    return fs::isWritable(path);
 }
 
 } // namespace
 
 QString settingsFilePath(const TSettingsPlaces &places)
 {
-    const auto isWritable = places.isWritable ? places.isWritable : writableByFileInfo;
+    const auto isWritable = places.isWritable ? places.isWritable : writableBySystem;
     const QString beside = QDir(places.executableDir).filePath(SettingsFileName);
     const bool keepBeside = QFileInfo::exists(beside) ? isWritable(beside)
                                                       : !places.installed && isWritable(places.executableDir);
@@ -38,7 +39,7 @@ bool isInstalledProgram(const QString &executableDir)
 TSettingsPlaces systemSettingsPlaces()
 {
     const QString executableDir = QCoreApplication::applicationDirPath();
-    return {executableDir, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), {},
+    return {executableDir, fs::userSettingsFolder(), {},
             isInstalledProgram(executableDir)};
 }
 

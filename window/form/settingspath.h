@@ -15,7 +15,7 @@ struct TSettingsPlaces
 {
     QString executableDir;
     QString configDir;
-    std::function<bool(const QString &path)> isWritable; // default: QFileInfo
+    std::function<bool(const QString &path)> isWritable; // default: fs::isWritable
     bool installed = false;
 };
 
@@ -27,7 +27,7 @@ QString settingsFilePath(const TSettingsPlaces &places);
 bool isInstalledProgram(const QString &executableDir);
 
 // The places of this program: the executable's folder and
-// QStandardPaths::AppConfigLocation.
+// fs::userSettingsFolder().
 TSettingsPlaces systemSettingsPlaces();
 
 } // namespace vantorel
