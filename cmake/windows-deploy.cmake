@@ -1,0 +1,42 @@
+# Run at install time: puts beside the installed vantorel.exe the Qt plugins
+# it loads (the Windows platform, the native style) and exactly the DLLs
+# that it and they import, found by following each file's import table;
+# system DLLs are those that are in none of the search folders.
+# Variables: BIN (the installed program's folder), OBJDUMP, SEARCH (a list
+# of folders), STRIP, PLUGINS (a list of <subfolder>/<file> under QT_PLUGINS).
+cmake_policy(PUSH)
+cmake_policy(SET CMP0057 NEW)
+set(queue "${BIN}/vantorel.exe")
+foreach(plugin IN LISTS PLUGINS)
+    get_filename_component(sub "${plugin}" DIRECTORY)
+    file(COPY "${QT_PLUGINS}/${plugin}" DESTINATION "${BIN}/${sub}")
+    get_filename_component(name "${plugin}" NAME)
+    list(APPEND queue "${BIN}/${sub}/${name}")
+endforeach()
+set(seen)
+while(queue)
+    list(POP_FRONT queue file)
+    execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE imports RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "objdump cannot read ${file}")
+    endif()
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${imports}")
+    foreach(entry IN LISTS names)
+        string(REPLACE "DLL Name: " "" dll "${entry}")
+        string(TOLOWER "${dll}" key)
+        if(key IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen "${key}")
+        foreach(dir IN LISTS SEARCH)
+            if(EXISTS "${dir}/${dll}")
+                file(COPY "${dir}/${dll}" DESTINATION "${BIN}")
+                # Debian's libstdc++-6.dll alone carries 20 MB of symbols.
+                execute_process(COMMAND "${STRIP}" --strip-unneeded "${BIN}/${dll}")
+                list(APPEND queue "${BIN}/${dll}")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endwhile()
+cmake_policy(POP)
