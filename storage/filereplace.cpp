@@ -31,8 +31,6 @@ constexpr int MaxLinks = 40;
 // Folders climbed, at most, to see whether a link leads below the game
 // folder: as many as a path of the kernel's longest length can hold.
 constexpr int MaxDepth = 2048;
-// Bytes gathered before a write: the document hands over one line at a time.
-constexpr qsizetype WriteBufferSize = 64 * 1024;
 
 template <typename Call>
 auto retryOnInterrupt(Call call)
@@ -396,33 +394,6 @@ void carryOver(const TTarget &target, int fd)
         copyAttributes(from.get(), fd);
 }
 
-// What `produce` passes, written to `fd` in pieces of a useful size; the
-// number of bytes written, or -1 when a write failed.
-qint64 writeProduced(int fd, const std::function<void(const ByteSink &write)> &produce)
-{
-    QByteArray buffer;
-    buffer.reserve(WriteBufferSize);
-    qint64 total = 0;
-    bool written = true;
-    produce([&](QByteArrayView bytes) {
-        if (!written)
-            return;
-        total += bytes.size();
-        if (buffer.size() + bytes.size() > WriteBufferSize) {
-            written = writeAll(fd, buffer.constData(), buffer.size());
-            buffer.resize(0);
-            if (bytes.size() >= WriteBufferSize) {
-                written = written && writeAll(fd, bytes.data(), bytes.size());
-                return;
-            }
-        }
-        buffer.append(bytes);
-    });
-    if (!written || !writeAll(fd, buffer.constData(), buffer.size()))
-        return -1;
-    return total;
-}
-
 // Whether a file whose folder would not take the temporary file may be
 // written in place instead: only when the folder refused us the right to
 // add a file (a full disk or the like would fail in place as well), and
@@ -435,20 +406,20 @@ bool mayWriteInPlace(const TTarget &target, int temporaryError)
 
 // Overwrites the old file and cuts it to the new length. Not crash-safe: a
 // crash or a full disk halfway leaves part of the new bytes in the file.
-void writeInPlace(const TTarget &target, const std::function<void(const ByteSink &write)> &produce)
+void writeInPlace(const TTarget &target, QByteArrayView bytes)
 {
     const int fd = target.file.get();
     if (::lseek(fd, 0, SEEK_SET) != 0)
         throw TFileError::writeError();
-    const qint64 size = writeProduced(fd, produce);
-    if (size < 0 || retryOnInterrupt([&] { return ::ftruncate(fd, off_t(size)); }) != 0
+    if (!writeAll(fd, bytes.data(), bytes.size())
+        || retryOnInterrupt([&] { return ::ftruncate(fd, off_t(bytes.size())); }) != 0
         || retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
         throw TFileError::writeError();
 }
 
 } // namespace
 
-void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce)
+void replaceFile(const QByteArray &path, QByteArrayView bytes)
 {
     if (path.isEmpty() || path.contains('\0'))
         throw TFileError::createError(path);
@@ -458,13 +429,13 @@ void replaceFile(const QByteArray &path, const std::function<void(const ByteSink
     if (!file.valid()) {
         if (!mayWriteInPlace(target, file.error()))
             throw TFileError::createError(path);
-        writeInPlace(target, produce);
+        writeInPlace(target, bytes);
         return;
     }
     // The old file stays open only for a save in place.
     target.file.reset();
 
-    if (writeProduced(file.fd(), produce) < 0)
+    if (!writeAll(file.fd(), bytes.data(), bytes.size()))
         throw TFileError::writeError();
     if (target.exists)
         carryOver(target, file.fd());

@@ -7,8 +7,7 @@ namespace vantorel::fs {
 
 #ifdef Q_OS_UNIX
 
-// Replaces the file at `path` with the bytes `produce` passes to the
-// function it is given, so that the file is either the old one or the new
+// Replaces the file at `path` with `bytes`, so that the file is either the old one or the new
 // one, whatever happens:
 // - a file that is there must be one we may write (asked of the kernel, by
 //   opening it for writing): a read-only file is never replaced;
@@ -34,7 +33,7 @@ namespace vantorel::fs {
 // Qt's QSaveFile keeps none of the old file's owner, group or extended
 // attributes, has no rule for links that others may plant, and works on
 // QString paths, which cannot name every file of a byte path: so our own.
-void replaceFile(const QByteArray &path, const std::function<void(const ByteSink &write)> &produce);
+void replaceFile(const QByteArray &path, QByteArrayView bytes);
 
 namespace testing {
 // Makes replaceFile use named temporary files even where the file system

@@ -37,9 +37,4 @@ QByteArray readFile(const QByteArray &path)
     return bytes;
 }
 
-void writeFileAtomically(const QByteArray &path, const QByteArray &bytes)
-{
-    writeFileAtomically(path, [&bytes](const ByteSink &write) { write(bytes); });
-}
-
 } // namespace vantorel::fs

@@ -42,13 +42,7 @@ bool regularFileHolds(const QByteArray &path, QByteArrayView bytes);
 // Replaces the file in one step: a temporary file beside it is written,
 // synced and renamed over it, so a failure leaves the old file whole.
 // Throws TFileError::createError or TFileError::writeError.
-void writeFileAtomically(const QByteArray &path, const QByteArray &bytes);
-// The same, with the bytes handed over in pieces: `produce` passes each
-// piece, in order, to the function it is given. Large pieces save copying
-// them into one buffer first.
-using ByteSink = std::function<void(QByteArrayView bytes)>;
-void writeFileAtomically(const QByteArray &path,
-                         const std::function<void(const ByteSink &write)> &produce);
+void writeFileAtomically(const QByteArray &path, QByteArrayView bytes);
 
 // Removes the file at `path`; nothing there (or a folder) is no error. Throws
 // TFileError::createError when it stays.

@@ -28,10 +28,9 @@ void removeFile(const QByteArray &path)
         throw TFileError::createError(path);
 }
 
-void writeFileAtomically(const QByteArray &path,
-                         const std::function<void(const ByteSink &write)> &produce)
+void writeFileAtomically(const QByteArray &path, QByteArrayView bytes)
 {
-    replaceFile(path, produce);
+    replaceFile(path, bytes);
 }
 
 namespace {

@@ -31,7 +31,6 @@ std::atomic<qint64> writeLimit{-1};
 // What regularFileHolds reads at a time.
 constexpr DWORD ComparePieceSize = 64 * 1024;
 // Bytes gathered before a write: the document hands over one line at a time.
-constexpr qsizetype WriteBufferSize = 64 * 1024;
 
 // Whether `bytes` decode in the ANSI code page, into `wide`. A byte with no
 // character there (0x81 in Windows-1252, a cut-off double-byte character)
@@ -448,8 +447,7 @@ void removeFile(const QByteArray &path)
     throw TFileError::createError(path);
 }
 
-void writeFileAtomically(const QByteArray &path,
-                         const std::function<void(const ByteSink &write)> &produce)
+void writeFileAtomically(const QByteArray &path, QByteArrayView bytes)
 {
     const std::wstring target = systemPath(path);
     if (target.empty() || isSlash(target.back()))
@@ -472,24 +470,8 @@ void writeFileAtomically(const QByteArray &path,
     }
     TTemporaryFile file(target, path);
 
-    QByteArray buffer;
-    buffer.reserve(WriteBufferSize);
     qint64 total = 0;
-    bool written = true;
-    produce([&](QByteArrayView bytes) {
-        if (!written)
-            return;
-        if (buffer.size() + bytes.size() > WriteBufferSize) {
-            written = writeAll(file.handle(), buffer.constData(), buffer.size(), &total);
-            buffer.resize(0);
-            if (bytes.size() >= WriteBufferSize) {
-                written = written && writeAll(file.handle(), bytes.data(), bytes.size(), &total);
-                return;
-            }
-        }
-        buffer.append(bytes);
-    });
-    if (!written || !writeAll(file.handle(), buffer.constData(), buffer.size(), &total))
+    if (!writeAll(file.handle(), bytes.data(), bytes.size(), &total))
         throw TFileError::writeError();
     if (!::FlushFileBuffers(file.handle()))
         throw TFileError::writeError();
