@@ -121,8 +121,9 @@ std::unique_ptr<TIniDocument> levelListOf(int entries)
     return doc;
 }
 
-// LoadLevelList of one game mode: a lookup, an existence test and a title
-// read for every entry.
+// LoadLevelList of one game mode: a lookup and a title read for every
+// entry. Its floor opens each file relative to the folder, reads its title
+// and closes it.
 void loadLevelList(benchmark::State &state, int entries)
 {
     guarded(state, [&] {
@@ -142,12 +143,12 @@ void loadLevelList(benchmark::State &state, int entries)
 void loadLevelListFloor(benchmark::State &state, int entries)
 {
     guarded(state, [&] {
-        const std::string prefix = str(data->gameDir()) + '/';
-        std::vector<std::string> paths;
+        std::vector<std::string> names;
         for (int i = 1; i <= entries; ++i)
-            paths.push_back(prefix + str(TBenchData::levelFileName(i)));
+            names.push_back(str(TBenchData::levelFileName(i)));
+        const std::string dir = str(data->gameDir());
         for (auto _ : state)
-            benchmark::DoNotOptimize(floors::readTitlesOf(paths));
+            benchmark::DoNotOptimize(floors::readTitlesIn(dir, names));
         state.SetItemsProcessed(state.iterations() * entries);
     });
 }
@@ -195,7 +196,7 @@ void registerBenchmarks(TSummaryReporter &summary)
                 [n](benchmark::State &state) { saveLevelListFloor(state, n); });
     }
     for (const int n : sizes) {
-        addPair(summary, sized("LoadLevelList", n), 0,
+        addPair(summary, sized("LoadLevelList", n), n == 10000 ? 1.5 : 0,
                 [n](benchmark::State &state) { loadLevelList(state, n); },
                 [n](benchmark::State &state) { loadLevelListFloor(state, n); });
     }

@@ -100,11 +100,22 @@ std::size_t readTitlesOfDirectory(const std::string &dir)
     return files;
 }
 
-std::size_t readTitlesOf(const std::vector<std::string> &paths)
+std::size_t readTitlesIn(const std::string &dir, const std::vector<std::string> &names)
 {
-    for (const std::string &path : paths)
-        readTitle(path.c_str());
-    return paths.size();
+    const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail("open", dir);
+    for (const std::string &name : names) {
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail("openat", name);
+        char title[TitleLength];
+        if (::pread(fd, title, TitleLength, TitleOffset) < 0)
+            fail("pread", name);
+        ::close(fd);
+    }
+    ::close(folder);
+    return names.size();
 }
 
 } // namespace floors

@@ -20,7 +20,8 @@ void writeFileAtomically(const std::string &path, const char *data, std::size_t 
 // closes every file in it. Returns the number of files read.
 std::size_t readTitlesOfDirectory(const std::string &dir);
 
-// Opens, reads the 32 title bytes at offset 188 of and closes each file.
-std::size_t readTitlesOf(const std::vector<std::string> &paths);
+// Opens, reads the 32 title bytes at offset 188 of and closes each file,
+// named relative to the folder `dir`, which is opened once.
+std::size_t readTitlesIn(const std::string &dir, const std::vector<std::string> &names);
 
 } // namespace floors

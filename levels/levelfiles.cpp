@@ -1,6 +1,7 @@
 #include "levels/levelfiles.h"
 
 #include "storage/asciitext.h"
+#include "storage/fileerror.h"
 #include "storage/filesystem.h"
 
 namespace vantorel {
@@ -13,9 +14,10 @@ constexpr qint64 HeaderReadLength = LevelTitleMinFileSize - LevelTitleOffset;
 
 } // namespace
 
-QByteArray ReadLevelTitle(const QByteArray &path)
+namespace {
+
+QByteArray titleOfHeader(const QByteArray &header)
 {
-    QByteArray header = fs::readAt(path, LevelTitleOffset, HeaderReadLength);
     if (header.size() < HeaderReadLength)
         return {};
     qsizetype length = LevelTitleLength;
@@ -25,6 +27,22 @@ QByteArray ReadLevelTitle(const QByteArray &path)
     // of thousands of files, and a truncated read buffer would keep its
     // capacity behind each one.
     return QByteArray(header.constData(), length);
+}
+
+} // namespace
+
+QByteArray ReadLevelTitle(const QByteArray &path)
+{
+    return titleOfHeader(fs::readAt(path, LevelTitleOffset, HeaderReadLength));
+}
+
+bool ReadLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title)
+{
+    QByteArray header;
+    if (!folder.readAt(name, LevelTitleOffset, HeaderReadLength, &header))
+        return false;
+    *title = titleOfHeader(header);
+    return true;
 }
 
 bool IsLevelFileName(const QByteArray &name)
@@ -64,11 +82,15 @@ QByteArrayList levelFileNames(const QByteArray &dir)
 TLevelFiles ScanLevelFiles(const QByteArray &dir)
 {
     const QByteArray base = scannedDirectory(dir);
-    const QByteArray prefix = fs::includeTrailingSeparator(base);
+    const fs::TFolder folder(base);
     TLevelFiles files;
+    QByteArray title;
     for (const QByteArray &name : levelFileNames(base)) {
+        // A file listed a moment ago and gone now cannot be read.
+        if (!ReadLevelTitle(folder, name, &title))
+            throw TFileError::openError(folder.pathOf(name));
         files.names.append(name);
-        files.titles.append(ReadLevelTitle(prefix + name));
+        files.titles.append(title);
     }
     files.names.squeeze();
     files.titles.squeeze();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include "storage/filesystem.h"
 #include "storage/packedbytes.h"
 
 namespace vantorel {
@@ -16,6 +17,10 @@ inline constexpr qint64 LevelTitleMinFileSize = 301;
 // The title of the level file at `path`, without its trailing NUL bytes.
 // Throws TFileError when the file cannot be opened.
 QByteArray ReadLevelTitle(const QByteArray &path);
+// The same for the file `name` of `folder`, into `title`; false when there
+// is no regular file of that name. Throws TFileError when the file is there
+// but cannot be read.
+bool ReadLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title);
 
 // True for names ending in ".qlv", ignoring case.
 bool IsLevelFileName(const QByteArray &name);

@@ -71,16 +71,16 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
 {
     QByteArrayList names;
     doc.EntryNames(mode, names);
-    const QByteArray prefix = fs::includeTrailingSeparator(dir);
+    const fs::TFolder folder(dir);
+    QByteArray title;
     for (int i = 1; i <= names.size(); ++i) {
         const QByteArray name = doc.ValueOf(mode, LevelKey(i), "not_found");
         // Any value naming a regular file from the game directory is a
         // level, "sub/x.qlv" and "back\slash.qlv" included: reading its
         // title reads nothing the user could not read anyway. Anything else
         // (a folder, a FIFO, a device, a name with a NUL byte) is missing.
-        const QByteArray path = prefix + name;
-        if (fs::fileExists(path))
-            rows.append(name + " <" + ReadLevelTitle(path) + '>');
+        if (ReadLevelTitle(folder, name, &title))
+            rows.append(name + " <" + title + '>');
     }
 }
 

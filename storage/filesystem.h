@@ -53,6 +53,34 @@ void removeFile(const QByteArray &path);
 // is no regular file.
 QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length);
 
+// A folder looked up once, whose files are then read by their names in it:
+// reading the titles of a long level list is otherwise mostly the system's
+// lookup of each file's full path, and an existence test before each read.
+class TFolder
+{
+public:
+    // A folder that cannot be opened holds no file.
+    explicit TFolder(const QByteArray &path);
+    ~TFolder();
+    TFolder(const TFolder &) = delete;
+    TFolder &operator=(const TFolder &) = delete;
+
+    // The full path of `name` in the folder, as errors name it.
+    QByteArray pathOf(const QByteArray &name) const { return m_prefix + name; }
+    // Up to `length` bytes at `offset` of the regular file `name` (a path
+    // relative to the folder, as pathOf(name) reads it) into `bytes`;
+    // false when there is none there (nothing, a folder, FIFO, device, a
+    // name with a NUL byte). One open, one read and one close, and the
+    // check for a regular file on the open file. Throws
+    // TFileError::openError naming pathOf(name) when the file is there but
+    // cannot be read.
+    bool readAt(const QByteArray &name, qint64 offset, qint64 length, QByteArray *bytes) const;
+
+private:
+    QByteArray m_prefix; // the path with a trailing separator
+    qintptr m_handle = -1;
+};
+
 // The names of the regular files (or links to one) in `dir` that pass
 // `accept`, in the order the system lists them; hidden files included.
 // A directory that cannot be listed yields nothing.

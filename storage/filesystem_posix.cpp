@@ -186,6 +186,56 @@ QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
     return bytes;
 }
 
+TFolder::TFolder(const QByteArray &path)
+    : m_prefix(includeTrailingSeparator(path))
+{
+    // The folder as pathOf() reads it.
+    if (!m_prefix.contains('\0'))
+        m_handle = ::open(m_prefix.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+TFolder::~TFolder()
+{
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+bool TFolder::readAt(const QByteArray &name, qint64 offset, qint64 length, QByteArray *bytes) const
+{
+    if (m_handle < 0 || !isSystemPath(name))
+        return false;
+    // The folder's path followed by the name, as pathOf: a name that starts
+    // with a separator still lies in the folder.
+    const QByteArray relative = isSeparator(name.front()) ? '.' + name : name;
+    const int folder = int(m_handle);
+    int fd;
+    do {
+        fd = ::openat(folder, relative.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    if (fd < 0) {
+        // A regular file that will not open (no permission, ...) is an
+        // error; anything else is no file.
+        if (::fstatat(folder, relative.constData(), &st, 0) == 0 && S_ISREG(st.st_mode))
+            throw TFileError::openError(pathOf(name));
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    *bytes = QByteArray(length, Qt::Uninitialized);
+    ssize_t got;
+    do {
+        got = ::pread(fd, bytes->data(), size_t(length), off_t(offset));
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got < 0)
+        throw TFileError::openError(pathOf(name));
+    bytes->truncate(got);
+    return true;
+}
+
 QByteArrayList listFiles(const QByteArray &dir,
                          const std::function<bool(const QByteArray &name)> &accept)
 {

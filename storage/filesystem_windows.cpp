@@ -406,6 +406,24 @@ QByteArray readAt(const QByteArray &path, qint64 offset, qint64 length)
     return bytes;
 }
 
+// Windows opens a file by its full path in any case: the folder only
+// keeps the prefix.
+TFolder::TFolder(const QByteArray &path)
+    : m_prefix(includeTrailingSeparator(path))
+{
+}
+
+TFolder::~TFolder() = default;
+
+bool TFolder::readAt(const QByteArray &name, qint64 offset, qint64 length, QByteArray *bytes) const
+{
+    const QByteArray path = pathOf(name);
+    if (name.isEmpty() || !fileExists(path))
+        return false;
+    *bytes = fs::readAt(path, offset, length);
+    return true;
+}
+
 QByteArrayList listFiles(const QByteArray &dir,
                          const std::function<bool(const QByteArray &name)> &accept)
 {

@@ -152,6 +152,12 @@ void TestLevelList::load_data()
         << QByteArray("M")
         << QByteArrayList{"../" + self + "/b.qlv <Beta>", "sub/a.qlv <Sub>", "a.qlv <Alpha>",
                           "back\\slash.qlv <Back>"};
+    // Links are followed to what they name; a value that starts with a
+    // separator still lies in the directory.
+    QTest::newRow("links, devices and a leading separator")
+        << QByteArray("[M]\r\n001=link.qlv\r\n002=dangling.qlv\r\n003=dirlink.qlv\r\n004=null.qlv\r\n"
+                      "005=/a.qlv\r\n006=sub/../b.qlv\r\n007=a.qlv/\r\n")
+        << QByteArray("M") << QByteArrayList{"link.qlv <Alpha>", "/a.qlv <Alpha>", "sub/../b.qlv <Beta>"};
     QTest::newRow("missing game mode") << QByteArray("[M]\r\n001=a.qlv\r\n") << QByteArray("X")
                                        << QByteArrayList{};
 }
@@ -166,6 +172,10 @@ void TestLevelList::load()
     testfiles::write(path("sub/a.qlv"), testfiles::levelFile("Sub"));
     testfiles::write(path("back\\slash.qlv"), testfiles::levelFile("Back"));
     QCOMPARE(::mkfifo(testfiles::native(path("pipe.qlv")).constData(), 0600), 0);
+    QVERIFY(QFile::link(path("a.qlv"), path("link.qlv")));
+    QVERIFY(QFile::link(path("nowhere.qlv"), path("dangling.qlv")));
+    QVERIFY(QFile::link(path("sub"), path("dirlink.qlv")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), path("null.qlv")));
     auto doc = openWith(ini);
     QByteArrayList loaded{"before"};
     LoadLevelList(*doc, dir(), mode, loaded);
