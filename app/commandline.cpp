@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "storage/filesystem.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,31 +26,59 @@ QStringList losslessStrings(const QByteArrayList &arguments)
 
 void setUp(QCommandLineParser &parser)
 {
+    // Qt spells its own options with one dash (-platform, -style); -h and
+    // -v read the same either way.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Vantorel edits LevelList.ini, the level list file of the game Ferrox2."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("folder"),
-        QStringLiteral("The Ferrox2 installation directory to open, as if chosen in the folder dialog."),
+        QStringLiteral("The Ferrox2 installation directory to open, as if chosen in the folder dialog; "
+                       "for a file in it (LevelList.ini, a level file) the folder that holds it."),
         QStringLiteral("[folder]"));
+}
+
+// The options QApplication, QGuiApplication, QCoreApplication and the X11
+// platform take out of the line, with one dash or two. Known here, so that
+// the values they take are not read as the folder, and hidden: --help-all
+// lists Qt's own from Qt.
+void addQtOptions(QCommandLineParser &parser)
+{
+    static const char *const withValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+        "qwindowtitle", "session", "style", "stylesheet", "qmljsdebugger",
+        // X11 only
+        "display", "name", "visual", "geometry", "icon", "title"};
+    static const char *const flags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb"};
+    for (const char *name : withValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : flags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 } // namespace
 
-TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &currentDir)
+TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &currentDir, QtOptions qtOptions)
+    : m_program(arguments.isEmpty() ? QStringLiteral("vantorel")
+                                    : QFileInfo(QFile::decodeName(arguments.first())).fileName())
 {
     QCommandLineParser parser;
     setUp(parser);
+    if (qtOptions == QtOptions::Skipped)
+        addQtOptions(parser);
 
-    const QString program = arguments.isEmpty()
-        ? QStringLiteral("vantorel")
-        : QFileInfo(QFile::decodeName(arguments.first())).fileName();
     if (!parser.parse(losslessStrings(arguments))) {
         m_request = Request::Fail;
-        m_unknownOptions = !parser.unknownOptionNames().isEmpty();
         m_message = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                        .arg(program, parser.errorText());
+                        .arg(m_program, parser.errorText());
         return;
     }
     if (parser.isSet(QStringLiteral("help-all"))) {
@@ -64,7 +94,7 @@ TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &cu
         const QString usage = QStringLiteral("Usage: ");
         const qsizetype end = m_message.indexOf(QStringLiteral(" [options]"));
         if (m_message.startsWith(usage) && end > 0)
-            m_message.replace(usage.size(), end - usage.size(), program);
+            m_message.replace(usage.size(), end - usage.size(), m_program);
         return;
     }
     if (parser.isSet(QStringLiteral("version"))) {
@@ -77,18 +107,29 @@ TCommandLine::TCommandLine(const QByteArrayList &arguments, const QByteArray &cu
     if (folders.size() > 1) {
         m_request = Request::Fail;
         m_message = QStringLiteral("%1: only one folder can be opened.\nTry '%1 --help' for more information.\n")
-                        .arg(program);
+                        .arg(m_program);
         return;
     }
     if (!folders.isEmpty())
-        m_directory = absoluteDirectory(folders.first().toLatin1(), currentDir);
+        takeFolder(folders.first().toLatin1(), currentDir);
+}
+
+// A file manager hands over what the user picked, and a user may type the
+// path of "LevelList.ini" itself: a file opens the folder it lies in.
+void TCommandLine::takeFolder(const QByteArray &argument, const QByteArray &currentDir)
+{
+    const QByteArray path = absoluteDirectory(argument, currentDir);
+    m_directory = fs::fileExists(path) ? absoluteDirectory("..", path) : path;
+    if (!fs::directoryExists(m_directory))
+        m_warning = m_program.toLocal8Bit() + ": '" + argument + "': Directory does not exist.\n";
 }
 
 void TCommandLine::showHelpAll()
 {
     QCommandLineParser parser;
     setUp(parser);
-    parser.process(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    parser.process(QStringList{arguments.value(0), QStringLiteral("--help-all")});
     std::exit(0); // not reached: process() ends the program after the help
 }
 

@@ -4,7 +4,10 @@
 #include "window/form/mainwindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 
@@ -16,6 +19,26 @@ QIcon programIcon()
     return icon;
 }
 
+// Qt lists its own options only for an application object. On X11 and
+// Wayland one on the offscreen platform needs no display; Windows always has
+// its own. It is started under the program's name, which the usage line
+// gives.
+[[noreturn]] void showHelpAll(const vantorel::TCommandLine &commandLine)
+{
+    QByteArray program = QFile::encodeName(commandLine.program());
+#ifdef Q_OS_WIN
+    char *argv[] = {program.data(), nullptr};
+    int argc = 1;
+#else
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    char *argv[] = {program.data(), platformOption, platform, nullptr};
+    int argc = 3;
+#endif
+    QApplication app(argc, argv);
+    vantorel::TCommandLine::showHelpAll();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -25,25 +48,29 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
 
-    // --help, --version and a wrong line answer before the application
-    // object exists, so they need no display. A line with options unknown
-    // here may hold Qt's own (-platform, -style, ...): QApplication takes
-    // those out, and the line is read again below.
+    // The line is read before the application object exists, so that
+    // --help, --help-all, --version and a wrong line need no display. Qt's
+    // own options pass here; QApplication takes them out, and what is left
+    // is read again below.
     using Request = TCommandLine::Request;
-    const TCommandLine early(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
-    if (early.request() != Request::Run && early.request() != Request::ShowHelpAll && !early.hasUnknownOptions())
+    const QByteArray currentDir = vantorel::fs::currentDirectory();
+    const TCommandLine early(TCommandLine::arguments(argc, argv), currentDir, TCommandLine::QtOptions::Skipped);
+    if (early.request() == Request::ShowHelpAll)
+        showHelpAll(early);
+    if (early.request() != Request::Run)
         return early.report();
 
     QApplication app(argc, argv);
-    const TCommandLine commandLine(TCommandLine::arguments(argc, argv), vantorel::fs::currentDirectory());
-    if (commandLine.request() == Request::ShowHelpAll)
-        TCommandLine::showHelpAll();
+    const TCommandLine commandLine(TCommandLine::arguments(argc, argv), currentDir, TCommandLine::QtOptions::Unknown);
     if (commandLine.request() != Request::Run)
         return commandLine.report();
 
     // No display name: Qt would add it to every dialog's window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
     QApplication::setWindowIcon(programIcon());
+
+    // The window says so as well, but whoever typed the line looks here.
+    std::fputs(commandLine.warning().constData(), stderr);
 
     vantorel::MainWindow window;
     // A folder given is the only one read: the remembered one is not.

@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix, as the README says, and checks
 # that a Linux desktop finds the program there: the stripped binary, the
-# .desktop file, the icons, the metainfo and the manual page; and that the
-# program will know it is installed.
+# .desktop file (offered for folders), the icons, the metainfo and the
+# manual page; and that the program will know it is installed.
 #   cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -DAPPSTREAM_ID=<id>
 #         -DMARKER=<the program's marker path, relative to bin/> -P checkinstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -37,6 +37,18 @@ execute_process(COMMAND desktop-file-validate "${PREFIX}/share/applications/vant
                 RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(failed OR said)
     message(FATAL_ERROR "vantorel.desktop: ${said}")
+endif()
+
+# File managers offer the program for folders: the desktop's cache of MIME
+# types, built from the installed entry, names it for inode/directory.
+execute_process(COMMAND update-desktop-database "${PREFIX}/share/applications"
+                RESULT_VARIABLE failed ERROR_VARIABLE said)
+if(failed)
+    message(FATAL_ERROR "update-desktop-database: ${said}")
+endif()
+file(READ "${PREFIX}/share/applications/mimeinfo.cache" cache)
+if(NOT cache MATCHES "\ninode/directory=([^\n]*;)?vantorel\\.desktop;")
+    message(FATAL_ERROR "not offered for folders: ${cache}")
 endif()
 
 # Each icon is as large as its folder says: width and height are the two

@@ -1,14 +1,17 @@
-// The command line as the program reads it: options, errors, and the game
-// folder with its exact bytes.
+// The command line as the program reads it: options, Qt's own among them,
+// errors, and the game folder with its exact bytes.
 
 #include "commandline.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 using vantorel::TCommandLine;
 
 Q_DECLARE_METATYPE(TCommandLine::Request)
+Q_DECLARE_METATYPE(TCommandLine::QtOptions)
 
 class TestCommandLine : public QObject
 {
@@ -20,63 +23,98 @@ private slots:
     void requests();
     void folder_data();
     void folder();
+    void fileOrFolder_data();
+    void fileOrFolder();
+
+private:
+    QTemporaryDir m_tmp;
 };
 
 void TestCommandLine::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("vantorel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+
+#ifndef Q_OS_WIN // the folders fileOrFolder reads; it is skipped on Windows
+    QVERIFY(m_tmp.isValid());
+    QDir tmp(m_tmp.path());
+    QVERIFY(tmp.mkpath(QStringLiteral("game")));
+    QVERIFY(tmp.mkpath(QStringLiteral("elsewhere")));
+    testfiles::write(tmp.filePath(QStringLiteral("game/LevelList.ini")), "[CTF]\r\n001=castle1.qlv\r\n");
+    testfiles::write(tmp.filePath(QStringLiteral("game/castle1.qlv")), testfiles::levelFile("Castle"));
+    testfiles::write(tmp.filePath(QStringLiteral("elsewhere/tower.qlv")), testfiles::levelFile("Tower"));
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere/tower.qlv"), tmp.filePath(QStringLiteral("game/tower.qlv"))));
+    QVERIFY(QFile::link(QStringLiteral("game"), tmp.filePath(QStringLiteral("linked game"))));
+#endif
 }
 
 void TestCommandLine::requests_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<TCommandLine::QtOptions>("qtOptions");
     QTest::addColumn<TCommandLine::Request>("request");
     QTest::addColumn<QString>("message"); // the start of it
-    QTest::addColumn<bool>("unknownOptions");
 
     using R = TCommandLine::Request;
+    const auto skipped = TCommandLine::QtOptions::Skipped;
+    const auto unknown = TCommandLine::QtOptions::Unknown;
     const QString usage = QStringLiteral("Usage: vantorel [options] [folder]\n");
-    QTest::newRow("nothing") << QByteArrayList{"vantorel"} << R::Run << QString() << false;
-    QTest::newRow("a folder") << QByteArrayList{"vantorel", "/games"} << R::Run << QString() << false;
-    QTest::newRow("--version") << QByteArrayList{"vantorel", "--version"} << R::ShowVersion
-                               << QStringLiteral("vantorel 9.8.7\n") << false;
-    QTest::newRow("-v before a folder") << QByteArrayList{"vantorel", "/games", "-v"} << R::ShowVersion
-                                        << QStringLiteral("vantorel 9.8.7\n") << false;
-    QTest::newRow("--help") << QByteArrayList{"vantorel", "--help"} << R::ShowHelp << usage << false;
-    QTest::newRow("-h, named by its path") << QByteArrayList{"/usr/bin/vantorel", "-h"} << R::ShowHelp << usage
-                                           << false;
-    // Printed once QApplication has read Qt's own options.
-    QTest::newRow("--help-all") << QByteArrayList{"vantorel", "--help-all"} << R::ShowHelpAll << QString() << false;
-    QTest::newRow("two folders") << QByteArrayList{"vantorel", "/a", "/b"} << R::Fail
+    const QString version = QStringLiteral("vantorel 9.8.7\n");
+    QTest::newRow("nothing") << QByteArrayList{"vantorel"} << unknown << R::Run << QString();
+    QTest::newRow("a folder") << QByteArrayList{"vantorel", "/games"} << unknown << R::Run << QString();
+    QTest::newRow("--version") << QByteArrayList{"vantorel", "--version"} << unknown << R::ShowVersion << version;
+    QTest::newRow("-v before a folder") << QByteArrayList{"vantorel", "/games", "-v"} << unknown << R::ShowVersion
+                                        << version;
+    QTest::newRow("--help") << QByteArrayList{"vantorel", "--help"} << unknown << R::ShowHelp << usage;
+    QTest::newRow("-h, named by its path") << QByteArrayList{"/usr/bin/vantorel", "-h"} << unknown << R::ShowHelp
+                                           << usage;
+    // Printed once an application object can list Qt's own options.
+    QTest::newRow("--help-all") << QByteArrayList{"vantorel", "--help-all"} << skipped << R::ShowHelpAll
+                                << QString();
+    QTest::newRow("two folders") << QByteArrayList{"vantorel", "/a", "/b"} << skipped << R::Fail
                                  << QStringLiteral("vantorel: only one folder can be opened.\n"
-                                                   "Try 'vantorel --help' for more information.\n")
-                                 << false;
-    QTest::newRow("unknown option") << QByteArrayList{"vantorel", "--bogus"} << R::Fail
+                                                   "Try 'vantorel --help' for more information.\n");
+    QTest::newRow("unknown option") << QByteArrayList{"vantorel", "--bogus"} << skipped << R::Fail
                                     << QStringLiteral("vantorel: Unknown option 'bogus'.\n"
-                                                      "Try 'vantorel --help' for more information.\n")
-                                    << true;
-    // Qt's own options are only known once QApplication has taken them out.
-    QTest::newRow("Qt option") << QByteArrayList{"vantorel", "-platform", "offscreen", "--version"} << R::Fail
-                               << QStringLiteral("vantorel: Unknown option") << true;
-    QTest::newRow("option after --") << QByteArrayList{"vantorel", "--", "--version"} << R::Run << QString()
-                                     << false;
+                                                      "Try 'vantorel --help' for more information.\n");
+    QTest::newRow("unknown option beside Qt's") << QByteArrayList{"vantorel", "-platform", "xcb", "-bogus"}
+                                                << skipped << R::Fail
+                                                << QStringLiteral("vantorel: Unknown option 'bogus'.\n");
+    QTest::newRow("unknown option before --help-all") << QByteArrayList{"vantorel", "--bogus", "--help-all"}
+                                                      << skipped << R::Fail
+                                                      << QStringLiteral("vantorel: Unknown option 'bogus'.\n");
+    // Qt's options take their values with them: a value taken as a folder
+    // would make two.
+    QTest::newRow("Qt's options, then --version")
+        << QByteArrayList{"vantorel", "-platform", "offscreen", "--style", "Fusion", "-reverse", "--version"}
+        << skipped << R::ShowVersion << version;
+    QTest::newRow("Qt's options and a folder")
+        << QByteArrayList{"vantorel", "-style=Fusion", "/a", "-stylesheet", "dark.qss", "-qwindowtitle", "T"}
+        << skipped << R::Run << QString();
+    QTest::newRow("Qt's option without its value") << QByteArrayList{"vantorel", "-style"} << skipped << R::Fail
+                                                   << QStringLiteral("vantorel: Missing value after '-style'.\n");
+    // Left over once Qt has taken what it uses.
+    QTest::newRow("Qt's option Qt did not take") << QByteArrayList{"vantorel", "-geometry", "10x10", "/a"}
+                                                 << unknown << R::Fail
+                                                 << QStringLiteral("vantorel: Unknown option 'geometry'.\n");
+    QTest::newRow("option after --") << QByteArrayList{"vantorel", "--", "--version"} << unknown << R::Run
+                                     << QString();
 }
 
 void TestCommandLine::requests()
 {
     QFETCH(QByteArrayList, arguments);
+    QFETCH(TCommandLine::QtOptions, qtOptions);
     QFETCH(TCommandLine::Request, request);
     QFETCH(QString, message);
-    QFETCH(bool, unknownOptions);
 
-    const TCommandLine commandLine(arguments, "/home/user");
+    const TCommandLine commandLine(arguments, "/home/user", qtOptions);
     QCOMPARE(commandLine.request(), request);
     QVERIFY2(commandLine.message().startsWith(message), qPrintable(commandLine.message()));
-    QCOMPARE(commandLine.hasUnknownOptions(), unknownOptions);
     if (request == TCommandLine::Request::ShowHelp) {
         QVERIFY(commandLine.message().contains(QStringLiteral("--version")));
         QVERIFY(commandLine.message().contains(QStringLiteral("folder dialog")));
+        QVERIFY(!commandLine.message().contains(QStringLiteral("platform")));
     }
     if (!message.isEmpty())
         QVERIFY(commandLine.message().endsWith(u'\n'));
@@ -111,9 +149,48 @@ void TestCommandLine::folder()
 
     const QByteArrayList arguments =
         argument.startsWith('-') ? QByteArrayList{"vantorel", "--", argument} : QByteArrayList{"vantorel", argument};
-    const TCommandLine commandLine(arguments, "/home/user");
+    const TCommandLine commandLine(arguments, "/home/user", TCommandLine::QtOptions::Unknown);
     QCOMPARE(commandLine.request(), TCommandLine::Request::Run);
     QCOMPARE(commandLine.directory(), directory);
+}
+
+// What the line names on disk: a file opens the folder it lies in (the
+// folder of a link, not of its target); a folder that is not there is named
+// on standard error as it was typed.
+void TestCommandLine::fileOrFolder_data()
+{
+    QTest::addColumn<QByteArray>("argument");  // from the temporary folder
+    QTest::addColumn<QByteArray>("directory"); // in the temporary folder
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("a folder") << QByteArray("game") << QByteArray("game") << false;
+    QTest::newRow("LevelList.ini") << QByteArray("game/LevelList.ini") << QByteArray("game") << false;
+    QTest::newRow("a level file") << QByteArray("game/castle1.qlv") << QByteArray("game") << false;
+    QTest::newRow("a link to a level file elsewhere") << QByteArray("game/tower.qlv") << QByteArray("game") << false;
+    QTest::newRow("a file by steps") << QByteArray("elsewhere/../game/./LevelList.ini") << QByteArray("game")
+                                     << false;
+    QTest::newRow("a link to a folder") << QByteArray("linked game") << QByteArray("linked game") << false;
+    QTest::newRow("no folder") << QByteArray("gone") << QByteArray("gone") << true;
+    QTest::newRow("a file in no folder") << QByteArray("./gone/LevelList.ini") << QByteArray("gone/LevelList.ini")
+                                         << true;
+    QTest::newRow("no folder, no valid UTF-8") << QByteArray("caf\xE9/") << QByteArray("caf\xE9") << true;
+}
+
+void TestCommandLine::fileOrFolder()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, directory);
+    QFETCH(bool, missing);
+#ifdef Q_OS_WIN
+    QSKIP("The folder is read as a path from the root \"/\", which no Windows path is.");
+#endif
+
+    const QByteArray tmp = testfiles::native(m_tmp.path());
+    const TCommandLine commandLine({"/usr/bin/vantorel", argument}, tmp, TCommandLine::QtOptions::Unknown);
+    QCOMPARE(commandLine.request(), TCommandLine::Request::Run);
+    QCOMPARE(commandLine.directory(), tmp + '/' + directory);
+    QCOMPARE(commandLine.warning(),
+             missing ? "vantorel: '" + argument + "': Directory does not exist.\n" : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

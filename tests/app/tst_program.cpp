@@ -55,7 +55,8 @@ private:
     QString path(const QString &name) const { return m_tmp.filePath(name); }
     QString prefix() const { return path(QStringLiteral("prefix")); }
     QString configDir() const { return path(QStringLiteral("config")); }
-    QProcessEnvironment environment(const QString &platform) const;
+    // Without a platform: no display at all, as on a text console.
+    QProcessEnvironment environment(const QString &platform = QString()) const;
 
 private slots:
     void initTestCase();
@@ -63,6 +64,8 @@ private slots:
     void init();
     void options_data();
     void options();
+    void opens_data();
+    void opens();
     void settingsPlace_data();
     void settingsPlace();
 };
@@ -72,7 +75,9 @@ QProcessEnvironment TestProgram::environment(const QString &platform) const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
@@ -85,6 +90,8 @@ void TestProgram::initTestCase()
     QDir tmp(m_tmp.path());
     for (const char *dir : {"home", "runtime", "portable", "game"})
         QVERIFY(tmp.mkpath(QString::fromLatin1(dir)));
+    testfiles::write(path(QStringLiteral("game/LevelList.ini")), "[CTF]\r\n001=castle1.qlv\r\n");
+    testfiles::write(path(QStringLiteral("game/castle1.qlv")), testfiles::levelFile("Castle"));
     QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A folder whose name is no valid UTF-8.
     QCOMPARE(::mkdir((testfiles::native(path(QStringLiteral("game"))) + "/caf\xE9\xE9").constData(), 0755), 0);
@@ -114,43 +121,42 @@ void TestProgram::init()
     QFile::remove(path(QStringLiteral("portable/vantorel.ini")));
 }
 
-// Answers that need no window, and mostly no display either: the platform
-// "xcb" without a DISPLAY fails to start any application object.
+// Answers that need no window need no display either.
 void TestProgram::options_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("platform");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out"); // the start of standard output
     QTest::addColumn<QString>("err"); // a part of standard error
 
     const QString version = QStringLiteral("vantorel " VANTOREL_VERSION "\n");
-    const QString xcb = QStringLiteral("xcb");
-    QTest::newRow("--version") << QStringList{"--version"} << xcb << 0 << version << QString();
-    QTest::newRow("-v") << QStringList{"-v"} << xcb << 0 << version << QString();
-    QTest::newRow("--help") << QStringList{"--help"} << xcb << 0
-                            << QStringLiteral("Usage: vantorel [options] [folder]\n") << QString();
-    QTest::newRow("two folders") << QStringList{"/a", "/b"} << xcb << 1 << QString()
+    const QString usage = QStringLiteral("Usage: vantorel [options] [folder]\n");
+    const QString unknown = QStringLiteral("vantorel: Unknown option 'bogus'.\n");
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+    // Lists Qt's own options too, naming the program as --help does.
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << usage << QString();
+    QTest::newRow("--help-all beside Qt's option") << QStringList{"-platform", "xcb", "--help-all"} << 0 << usage
+                                                   << QString();
+    QTest::newRow("two folders") << QStringList{"/a", "/b"} << 1 << QString()
                                  << QStringLiteral("vantorel: only one folder can be opened.");
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringLiteral("offscreen") << 1 << QString()
-                                    << QStringLiteral("vantorel: Unknown option 'bogus'.");
-    // Lists Qt's own options too, so it needs an application object.
-    QTest::newRow("--help-all") << QStringList{"--help-all"} << QStringLiteral("offscreen") << 0
-                                << QStringLiteral("Usage: ") << QString();
-    QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "--version"} << xcb << 0 << version
-                                     << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString() << unknown;
+    QTest::newRow("unknown option beside Qt's") << QStringList{"-style", "Fusion", "-bogus", "/a"} << 1 << QString()
+                                                << unknown;
+    QTest::newRow("Qt's own options") << QStringList{"-platform", "xcb", "-reverse", "--version"} << 0 << version
+                                      << QString();
 }
 
 void TestProgram::options()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, platform);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
 
     QProcess program;
-    program.setProcessEnvironment(environment(platform));
+    program.setProcessEnvironment(environment());
     program.start(QStringLiteral(VANTOREL_EXE), arguments);
     QVERIFY(program.waitForFinished(30000));
     const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
@@ -162,10 +168,57 @@ void TestProgram::options()
     else
         QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
     if (arguments.contains(QStringLiteral("--help-all")))
-        QVERIFY2(stdOut.contains(QStringLiteral("-platform")) && stdOut.contains(QStringLiteral("[folder]")),
+        QVERIFY2(stdOut.contains(QStringLiteral("--platform <")) && stdOut.contains(QStringLiteral("  folder ")),
                  qPrintable(stdOut));
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
     QVERIFY(!QFile::exists(configDir()));
+}
+
+// The window without a display, on the platform Qt's own option names: the
+// folder it opens is the one it remembers. A file opens the folder it lies
+// in; a folder that is not there is also named on standard error.
+void TestProgram::opens_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after -platform offscreen, from the temporary folder
+    QTest::addColumn<QByteArray>("opens");      // null: none, for it is not there
+    QTest::addColumn<QByteArray>("err");        // a line on standard error
+
+    QTest::newRow("a folder") << QStringList{"game"} << QByteArray("game") << QByteArray();
+    QTest::newRow("Qt's options around it")
+        << QStringList{"-style", "Fusion", "-reverse", "game", "--qwindowtitle", "T"} << QByteArray("game")
+        << QByteArray();
+    QTest::newRow("LevelList.ini") << QStringList{"game/LevelList.ini"} << QByteArray("game") << QByteArray();
+    QTest::newRow("a level file, absolute") << QStringList{path(QStringLiteral("game/castle1.qlv"))}
+                                            << QByteArray("game") << QByteArray();
+    QTest::newRow("no folder") << QStringList{"./gone//LevelList.ini"} << QByteArray()
+                               << QByteArray("vantorel: './gone//LevelList.ini': Directory does not exist.\n");
+}
+
+void TestProgram::opens()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, opens);
+    QFETCH(QByteArray, err);
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setWorkingDirectory(m_tmp.path());
+    program.start(path(QStringLiteral("portable/vantorel")), QStringList{"-platform", "offscreen"} + arguments);
+    QVERIFY(program.waitForStarted());
+    QByteArray stdErr;
+    if (opens.isNull()) {
+        QTRY_VERIFY2_WITH_TIMEOUT((stdErr += program.readAllStandardError()).contains(err), stdErr.constData(),
+                                  30000);
+    } else {
+        const QByteArray remembered = remembering(testfiles::native(m_tmp.path()) + '/' + opens);
+        QTRY_COMPARE_WITH_TIMEOUT(testfiles::read(path(QStringLiteral("portable/vantorel.ini"))), remembered,
+                                  30000);
+    }
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+    stdErr += program.readAllStandardError();
+    QCOMPARE(stdErr.count("Directory does not exist."), err.isEmpty() ? 0 : 1);
 }
 
 // The settings file appears where the program keeps it, remembering the
