@@ -187,12 +187,7 @@ void MainWindow::centreOnScreen()
 void MainWindow::onFirstShown()
 {
     m_settings->open(this);
-    QByteArray dir = m_startDirectory;
-    if (dir.isNull()) {
-        const QByteArray here = fs::currentDirectory();
-        const QByteArray remembered = m_settings->directory(here);
-        dir = fs::directoryExists(remembered) ? remembered : here;
-    }
+    const QByteArray dir = m_startDirectory.isNull() ? m_settings->startDirectory() : m_startDirectory;
     if (dir != ui->DEFerroxDir->path())
         ui->DEFerroxDir->setPath(dir);
     // The directory's "LevelList.ini" is opened by the switch below, which

@@ -1,5 +1,6 @@
 #include "window/form/programsettings.h"
 
+#include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "window/form/documentclose.h"
 #include "window/form/errorguard.h"
@@ -26,9 +27,11 @@ void TProgramSettings::open(QWidget *parent)
     runGuarded(parent, [this] { m_document = m_onDisk.open(QFile::encodeName(m_path)); });
 }
 
-QByteArray TProgramSettings::directory(const QByteArray &fallback) const
+QByteArray TProgramSettings::startDirectory() const
 {
-    return m_document ? m_document->ValueOf(SettingsSection, DirectoryKey, fallback) : fallback;
+    const QByteArray here = fs::currentDirectory();
+    const QByteArray remembered = m_document ? m_document->ValueOf(SettingsSection, DirectoryKey, here) : here;
+    return fs::directoryExists(remembered) ? remembered : here;
 }
 
 void TProgramSettings::rememberDirectory(const QByteArray &dir)

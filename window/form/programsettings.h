@@ -28,8 +28,9 @@ public:
     // A file that cannot be read is reported over `parent` and then left
     // alone: the editor works on without it and never overwrites it.
     void open(QWidget *parent);
-    // The remembered directory, or `fallback` when there is none.
-    QByteArray directory(const QByteArray &fallback) const;
+    // The directory to open at start: the remembered one while it exists,
+    // else the current directory.
+    QByteArray startDirectory() const;
     // Throws TFileError when the file cannot be written.
     void rememberDirectory(const QByteArray &dir);
     // The file's last write; false when that failed and the user keeps the
