@@ -468,6 +468,18 @@ void TIniDocument::RemoveSection(const QByteArray &sectionName)
     m_changed = true;
 }
 
+void TIniDocument::RenameSection(const QByteArray &sectionName, const QByteArray &newName)
+{
+    const qsizetype i = sectionIndexOf(sectionName);
+    if (i < 0)
+        return;
+    if (!readsBackAsSectionName(newName))
+        m_reparseAfterFlush = true;
+    m_sections[size_t(i)].name = newName;
+    m_sectionIndex.built = false;
+    m_changed = true;
+}
+
 void TIniDocument::GetLines(QByteArrayList &list) const
 {
     for (size_t i = 0; i < m_sections.size(); ++i) {

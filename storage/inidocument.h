@@ -57,6 +57,9 @@ public:
     // section matches `section`, the new section is made in one go.
     void SetValues(const QByteArray &section, const QList<NamedValue> &values);
     void RemoveSection(const QByteArray &section);
+    // Gives the first section matching `section` the name `newName`, in
+    // its place and with its lines as they are.
+    void RenameSection(const QByteArray &section, const QByteArray &newName);
 
     // Appends the lines as written, with a blank line after every section
     // but the last (the leading comment block included).

@@ -53,6 +53,8 @@ private slots:
     void setValuesActsAsSetValueForEach_data();
     void setValuesActsAsSetValueForEach();
     void removeSection();
+    void renameSection_data();
+    void renameSection();
     void changedFlag();
     void getLinesAndSetLines();
     void flushReparsesWhatItWrote();
@@ -293,6 +295,52 @@ void TestIniDocument::removeSection()
     QVERIFY(doc->isChanged());
     QCOMPARE(doc->toBytes(), QByteArray("[A]\r\n1=a\r\n\r\n[b]\r\n3=c\r\n"));
     QCOMPARE(doc->ValueOf("B", "3", "x"), QByteArray("c"));
+}
+
+void TestIniDocument::renameSection_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("newName");
+    QTest::addColumn<QByteArray>("written"); // null: unchanged, and not marked changed
+
+    // The section keeps its place and every line it holds, comments and
+    // entries a level list would not read included.
+    const QByteArray three = ";head\r\n[A]\r\n001=a\r\n\r\n[B]\r\n; note\r\n001=b\r\nx = y\r\nbare\r\n\r\n[C]\r\n001=c\r\n";
+    QTest::newRow("middle") << three << QByteArray("B") << QByteArray("Race")
+                            << QByteArray(";head\r\n[A]\r\n001=a\r\n\r\n[Race]\r\n; note\r\n001=b\r\nx=y\r\n=bare\r\n\r\n"
+                                          "[C]\r\n001=c\r\n");
+    QTest::newRow("found ignoring case") << three << QByteArray("c") << QByteArray("CTF")
+                                         << QByteArray(";head\r\n[A]\r\n001=a\r\n\r\n[B]\r\n; note\r\n001=b\r\nx=y\r\n"
+                                                       "=bare\r\n\r\n[CTF]\r\n001=c\r\n");
+    QTest::newRow("only its case") << QByteArray("[ctf]\r\n001=a\r\n") << QByteArray("ctf") << QByteArray("CTF")
+                                   << QByteArray("[CTF]\r\n001=a\r\n");
+    // Of two sections alike but for case, the first is the one found.
+    QTest::newRow("first of two") << QByteArray("[CTF]\r\n001=a\r\n\r\n[ctf]\r\n001=b\r\n") << QByteArray("ctf")
+                                  << QByteArray("Race")
+                                  << QByteArray("[Race]\r\n001=a\r\n\r\n[ctf]\r\n001=b\r\n");
+    QTest::newRow("missing") << three << QByteArray("D") << QByteArray("E") << QByteArray();
+    QTest::newRow("leading comments are no section") << three << QByteArray(";head") << QByteArray("E") << QByteArray();
+}
+
+void TestIniDocument::renameSection()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, newName);
+    QFETCH(QByteArray, written);
+
+    auto doc = openWith(content);
+    doc->RenameSection(section, newName);
+    QCOMPARE(doc->isChanged(), !written.isNull());
+    doc->Flush();
+    const QByteArray expected = written.isNull() ? TIniDocument::Parse("x", content)->toBytes() : written;
+    QCOMPARE(testfiles::read(path("t.ini")), expected);
+    // The document reads as a fresh open of what it wrote.
+    if (!written.isNull()) {
+        QCOMPARE(doc->ValueOf(newName, "001", "none"), TIniDocument::Open(doc->fileName())->ValueOf(newName, "001", "none"));
+        QVERIFY(doc->ValueOf(newName, "001", "none") != "none");
+    }
 }
 
 void TestIniDocument::changedFlag()
