@@ -147,6 +147,20 @@ void CreateGameMode(TIniDocument &doc, const QByteArray &name)
     doc.Flush();
 }
 
+void CopyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows)
+{
+    if (rows.isEmpty())
+        CreateGameMode(doc, name);
+    else
+        SaveLevelList(doc, name, rows);
+}
+
+void RenameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name)
+{
+    doc.RenameSection(mode, name);
+    doc.Flush();
+}
+
 bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
 {
     // The entries LoadLevelList looks up: "001" up to the number of entries.

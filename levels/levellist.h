@@ -57,6 +57,14 @@ TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray
 // Appends an empty section `name` and writes the file.
 void CreateGameMode(TIniDocument &doc, const QByteArray &name);
 
+// A new game mode `name` holding `rows` (level entries) as its level list,
+// written last; an empty one when there are no rows. Writes the file.
+void CopyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows);
+
+// Renames the game mode `mode` to `name` where it stands, with all it holds,
+// and writes the file.
+void RenameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name);
+
 // Whether the level list of `mode` names the same files in both documents,
 // so that a window showing it need not read it again.
 bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode);

@@ -43,6 +43,8 @@ private slots:
     void saveThousandEntries();
     void saveFailureKeepsFileAndDocument();
     void createGameMode();
+    void copyGameMode();
+    void renameGameMode();
     void checkGameModeName_data();
     void checkGameModeName();
     void makeLevelEntry();
@@ -285,6 +287,24 @@ void TestLevelList::createGameMode()
     auto fresh = TIniDocument::Open(LevelListPath(dir()));
     CreateGameMode(*fresh, "CTF");
     QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n"));
+}
+
+void TestLevelList::copyGameMode()
+{
+    auto doc = openWith("[CTF]\r\n; kept\r\n001=a.qlv\r\n");
+    CopyGameMode(*doc, "Race", TPackedBytes{"b.qlv <Beta>", "a.qlv <Alpha>"});
+    QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n; kept\r\n001=a.qlv\r\n\r\n[Race]\r\n001=b.qlv\r\n002=a.qlv\r\n"));
+    // No rows: an empty game mode, which a save of no rows would not make.
+    CopyGameMode(*doc, "Empty", TPackedBytes());
+    QVERIFY(iniBytes().endsWith("\r\n\r\n[Empty]\r\n"));
+}
+
+void TestLevelList::renameGameMode()
+{
+    auto doc = openWith("[A]\r\n001=a.qlv\r\n\r\n[CTF]\r\n; kept\r\n001=b.qlv\r\n003=c.qlv\r\n\r\n[Z]\r\n001=c.qlv\r\n");
+    RenameGameMode(*doc, "ctf", "Capture");
+    QCOMPARE(iniBytes(),
+             QByteArray("[A]\r\n001=a.qlv\r\n\r\n[Capture]\r\n; kept\r\n001=b.qlv\r\n003=c.qlv\r\n\r\n[Z]\r\n001=c.qlv\r\n"));
 }
 
 void TestLevelList::checkGameModeName_data()

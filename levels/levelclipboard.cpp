@@ -1,0 +1,68 @@
+#include "levels/levelclipboard.h"
+
+#include "levels/bytetext.h"
+#include "levels/levelfiles.h"
+#include "storage/asciitext.h"
+#include "storage/filesystem.h"
+
+namespace vantorel {
+
+QByteArray PackLevelNames(const QByteArrayList &names)
+{
+    QByteArray packed;
+    for (const QByteArray &name : names)
+        packed.append(name).append('\n');
+    return packed;
+}
+
+QByteArrayList UnpackLevelNames(const QByteArray &packed)
+{
+    QByteArrayList names = packed.split('\n');
+    // The line feed after the last name leaves an empty piece.
+    if (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+QString LevelNamesAsText(const QByteArrayList &names)
+{
+    QString text;
+    for (const QByteArray &name : names)
+        text.append(displayText(name)).append(u'\n');
+    return text;
+}
+
+QByteArrayList LevelNamesFromText(const QString &text)
+{
+    QByteArrayList names;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QByteArray name = trimmedBlanks(typedBytes(line.toString())).toByteArray();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+TPastedLevels PastableLevels(const QByteArray &dir, const QByteArrayList &names)
+{
+    TPastedLevels pasted;
+    const QByteArray prefix = fs::includeTrailingSeparator(dir);
+    for (const QByteArray &name : names) {
+        // A name the list cannot write and read back would turn into
+        // another name, or split the line, in "LevelList.ini".
+        if (!IsStorableFileName(name) || name.contains('\0')) {
+            ++pasted.unstorable;
+            continue;
+        }
+        // Only the folder's own level files, as the browser lists them.
+        const QByteArray path = prefix + name;
+        if (!IsLevelFileName(name) || name.contains('/') || !fs::fileExists(path)) {
+            ++pasted.missing;
+            continue;
+        }
+        pasted.entries.append(name + " <" + ReadLevelTitle(path) + '>');
+    }
+    return pasted;
+}
+
+} // namespace vantorel

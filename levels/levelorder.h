@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storage/packedbytes.h"
+
+#include <vector>
+
+class QRandomGenerator;
+
+// New orders for the rows of a level list, each given as the list of old
+// row numbers in the new order: row i of the result is row from[i] of the
+// level entries ("file name <title>") passed in. Rows left out are removed.
+namespace vantorel {
+
+// The file name (the bytes before " <") of a level entry.
+QByteArrayView LevelEntryFileName(QByteArrayView entry);
+
+// Sorted as the file browser sorts its rows: by the text shown, ignoring
+// case, rows equal but for case by their bytes. By file name the rows
+// compare as "file name <title>", by title as "title <file name>".
+// Descending is the ascending order backwards.
+enum class TLevelSortKey { FileName, Title };
+std::vector<int> SortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending);
+
+std::vector<int> ReversedLevelRows(int count);
+
+// A uniformly random order (each of the count! orders equally likely).
+std::vector<int> ShuffledLevelRows(int count, QRandomGenerator &random);
+
+// For each row, whether its level (the same file name, byte for byte)
+// stands in more than one row.
+std::vector<bool> DuplicateLevelRows(const TPackedBytes &entries);
+
+// Every row but those whose level an earlier row already holds.
+std::vector<int> WithoutDuplicateLevels(const TPackedBytes &entries);
+
+// Whether `from` keeps every one of `count` rows where it is.
+bool KeepsLevelRows(const std::vector<int> &from, int count);
+
+} // namespace vantorel

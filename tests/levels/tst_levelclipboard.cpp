@@ -1,0 +1,129 @@
+// Level names through the clipboard: our own type keeps the exact bytes,
+// the text reads one name a line, and a paste keeps only the folder's own
+// level files that the level list can store.
+
+#include "levels/levelclipboard.h"
+#include "storage/fileerror.h"
+#include "testfiles.h"
+
+#include <QDir>
+
+#include <filesystem>
+#include <fstream>
+#include <QTest>
+
+using namespace vantorel;
+
+class TestLevelClipboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void packedNamesKeepTheirBytes();
+    void namesFromText_data();
+    void namesFromText();
+    void pastable_data();
+    void pastable();
+    void unreadableLevelThrows();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray dir() const { return testfiles::native(m_dir.path()); }
+};
+
+void TestLevelClipboard::initTestCase()
+{
+    testfiles::write(m_dir.filePath("a.qlv"), testfiles::levelFile("Alpha"));
+    testfiles::write(m_dir.filePath("B.QLV"), testfiles::levelFile("Beta"));
+    testfiles::write(m_dir.filePath("notes.txt"), "x");
+    QVERIFY(QDir(m_dir.path()).mkpath("sub"));
+    QVERIFY(QDir(m_dir.path()).mkpath("dir.qlv"));
+    testfiles::write(m_dir.filePath("sub/c.qlv"), testfiles::levelFile("Gamma"));
+    // A name that is no UTF-8.
+    std::ofstream(dir().toStdString() + "/caf\xE9.qlv", std::ios::binary) << testfiles::levelFile("Caf\xE9").toStdString();
+}
+
+// QTemporaryDir cannot remove names that are no UTF-8.
+void TestLevelClipboard::cleanupTestCase()
+{
+    std::filesystem::remove_all(dir().toStdString());
+}
+
+void TestLevelClipboard::packedNamesKeepTheirBytes()
+{
+    const QByteArrayList names{"a.qlv", "caf\xE9.qlv", "a.qlv", "x y.qlv"};
+    QCOMPARE(UnpackLevelNames(PackLevelNames(names)), names);
+    QCOMPARE(UnpackLevelNames(PackLevelNames({})), QByteArrayList());
+    QCOMPARE(LevelNamesAsText({"a.qlv", "caf\xE9.qlv"}), QString::fromUtf8("a.qlv\ncafé.qlv\n"));
+}
+
+void TestLevelClipboard::namesFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::newRow("lines") << "a.qlv\nb.qlv\n" << QByteArrayList{"a.qlv", "b.qlv"};
+    QTest::newRow("CR LF, blanks, empty lines") << " a.qlv\t\r\n\r\n\nb.qlv" << QByteArrayList{"a.qlv", "b.qlv"};
+    QTest::newRow("typed as UTF-8") << QString::fromUtf8("café.qlv") << QByteArrayList{"caf\xC3\xA9.qlv"};
+    QTest::newRow("nothing") << "" << QByteArrayList();
+}
+
+void TestLevelClipboard::namesFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, names);
+    QCOMPARE(LevelNamesFromText(text), names);
+}
+
+void TestLevelClipboard::pastable_data()
+{
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<int>("unstorable");
+
+    QTest::newRow("level files, in order, repeats kept")
+        << QByteArrayList{"B.QLV", "a.qlv", "a.qlv"} << QByteArrayList{"B.QLV <Beta>", "a.qlv <Alpha>", "a.qlv <Alpha>"}
+        << 0 << 0;
+    QTest::newRow("exact bytes") << QByteArrayList{"caf\xE9.qlv"} << QByteArrayList{"caf\xE9.qlv <Caf\xE9>"} << 0 << 0;
+    // Names are matched byte for byte, as the file system does here.
+    QTest::newRow("other case") << QByteArrayList{"A.qlv"} << QByteArrayList() << 1 << 0;
+    QTest::newRow("no such file") << QByteArrayList{"gone.qlv", "a.qlv"} << QByteArrayList{"a.qlv <Alpha>"} << 1 << 0;
+    QTest::newRow("no level file") << QByteArrayList{"notes.txt", "LevelList.ini"} << QByteArrayList() << 2 << 0;
+    QTest::newRow("a folder") << QByteArrayList{"dir.qlv"} << QByteArrayList() << 1 << 0;
+    QTest::newRow("another folder's file") << QByteArrayList{"sub/c.qlv"} << QByteArrayList() << 1 << 0;
+    // These would read back as another name, or not at all.
+    QTest::newRow("not storable")
+        << QByteArrayList{" a.qlv", "a.qlv ", "a<b.qlv", "x>.qlv", "a\r.qlv", QByteArray("a\0.qlv", 6), ""}
+        << QByteArrayList() << 0 << 7;
+}
+
+void TestLevelClipboard::pastable()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(QByteArrayList, entries);
+    QFETCH(int, missing);
+    QFETCH(int, unstorable);
+    const TPastedLevels pasted = PastableLevels(dir(), names);
+    QCOMPARE(pasted.entries, entries);
+    QCOMPARE(pasted.missing, missing);
+    QCOMPARE(pasted.unstorable, unstorable);
+}
+
+// A level file that cannot be read fails the paste as ">" fails.
+void TestLevelClipboard::unreadableLevelThrows()
+{
+    QTemporaryDir other;
+    // Reading /proc/self/mem at the title's offset fails even for root.
+    QVERIFY(QFile::link("/proc/self/mem", other.filePath("bad.qlv")));
+    try {
+        PastableLevels(testfiles::native(other.path()), {"bad.qlv"});
+        QFAIL("no exception");
+    } catch (const TFileError &e) {
+        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + testfiles::native(other.path()) + "/bad.qlv\"");
+    }
+}
+
+QTEST_APPLESS_MAIN(TestLevelClipboard)
+#include "tst_levelclipboard.moc"

@@ -1,0 +1,187 @@
+// The rules of the level list's reordering and finding: sorts as the file
+// browser sorts, reverse, a uniform shuffle, duplicates, and the find.
+
+#include "levels/levelorder.h"
+#include "levels/levelsearch.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+using namespace vantorel;
+
+namespace {
+
+TPackedBytes packed(const QByteArrayList &entries)
+{
+    TPackedBytes rows;
+    for (const QByteArray &entry : entries)
+        rows.append(entry);
+    return rows;
+}
+
+TPackedTexts texts(const QStringList &rows)
+{
+    TPackedTexts packedRows;
+    for (const QString &row : rows)
+        packedRows.append(row);
+    return packedRows;
+}
+
+} // namespace
+
+using TRows = std::vector<int>;
+Q_DECLARE_METATYPE(TRows)
+Q_DECLARE_METATYPE(TLevelSortKey)
+
+class TestLevelOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sort_data();
+    void sort();
+    void reverse();
+    void shuffleIsAnOrderOfTheRows();
+    void shuffleIsUniform();
+    void duplicates_data();
+    void duplicates();
+    void find_data();
+    void find();
+};
+
+void TestLevelOrder::sort_data()
+{
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<TLevelSortKey>("key");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<TRows>("order");
+
+    // Case is ignored; rows equal but for case go by their bytes, capitals
+    // first, as in the browser.
+    const QByteArrayList mixed{"b.qlv <alpha>", "a.qlv <zulu>", "c.qlv <Beta>", "A.qlv <Zulu>"};
+    QTest::newRow("file name") << mixed << TLevelSortKey::FileName << false << TRows{3, 1, 0, 2};
+    QTest::newRow("file name, descending") << mixed << TLevelSortKey::FileName << true << TRows{2, 0, 1, 3};
+    QTest::newRow("title") << mixed << TLevelSortKey::Title << false << TRows{0, 2, 3, 1};
+    QTest::newRow("title, descending") << mixed << TLevelSortKey::Title << true << TRows{1, 3, 2, 0};
+    // The same title: then by file name, as "title <file name>" compares.
+    const QByteArrayList sameTitle{"d.qlv <Fort>", "b.qlv <Fort>", "c.qlv <>", "a.qlv <fort>"};
+    QTest::newRow("title, then file name") << sameTitle << TLevelSortKey::Title << false << TRows{2, 3, 1, 0};
+    // Letters beyond ASCII fold too, as the browser's sort does; the
+    // bytes are UTF-8 or else Windows-1252.
+    const QByteArrayList accents{"\xC3\xA9" "a.qlv <>", "\xC9" "b.qlv <>", "\xC3\xA9" "c.qlv <>"};
+    QTest::newRow("accents") << accents << TLevelSortKey::FileName << false << TRows{0, 1, 2};
+    QTest::newRow("no rows") << QByteArrayList() << TLevelSortKey::Title << false << TRows{};
+}
+
+void TestLevelOrder::sort()
+{
+    QFETCH(QByteArrayList, entries);
+    QFETCH(TLevelSortKey, key);
+    QFETCH(bool, descending);
+    QFETCH(TRows, order);
+    QCOMPARE(SortedLevelRows(packed(entries), key, descending), order);
+}
+
+void TestLevelOrder::reverse()
+{
+    QCOMPARE(ReversedLevelRows(4), (TRows{3, 2, 1, 0}));
+    QCOMPARE(ReversedLevelRows(0), TRows{});
+    QVERIFY(KeepsLevelRows(ReversedLevelRows(1), 1));
+    QVERIFY(!KeepsLevelRows(ReversedLevelRows(2), 2));
+}
+
+void TestLevelOrder::shuffleIsAnOrderOfTheRows()
+{
+    QRandomGenerator random(7);
+    for (const int count : {0, 1, 2, 50}) {
+        TRows rows = ShuffledLevelRows(count, random);
+        std::sort(rows.begin(), rows.end());
+        TRows all(static_cast<size_t>(count));
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(rows, all);
+    }
+}
+
+// Every order of three rows comes up as often as the others. A shuffle that
+// swaps each row with any row (not only those before it) favours some
+// orders by a quarter, far beyond the bounds here.
+void TestLevelOrder::shuffleIsUniform()
+{
+    QRandomGenerator random(42);
+    constexpr int Runs = 12000;
+    std::map<TRows, int> seen;
+    for (int i = 0; i < Runs; ++i)
+        ++seen[ShuffledLevelRows(3, random)];
+    QCOMPARE(seen.size(), size_t(6));
+    for (const auto &[order, times] : seen)
+        QVERIFY2(std::abs(times - Runs / 6) < 150, qPrintable(QString::number(times)));
+}
+
+void TestLevelOrder::duplicates_data()
+{
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<QList<bool>>("marked");
+    QTest::addColumn<TRows>("kept");
+
+    QTest::newRow("repeated") << QByteArrayList{"a.qlv <A>", "b.qlv <B>", "a.qlv <A>", "c.qlv <C>", "b.qlv <B>", "a.qlv <A>"}
+                              << QList<bool>{true, true, true, false, true, true} << TRows{0, 1, 3};
+    // Names are told apart byte for byte: on this system these are two files.
+    QTest::newRow("case differs") << QByteArrayList{"a.qlv <A>", "A.qlv <A>"} << QList<bool>{false, false}
+                                  << TRows{0, 1};
+    // A level is its file: another title (read at another time) is the same level.
+    QTest::newRow("title differs") << QByteArrayList{"a.qlv <Old>", "a.qlv <New>"} << QList<bool>{true, true}
+                                   << TRows{0};
+    QTest::newRow("none") << QByteArrayList{"a.qlv <A>"} << QList<bool>{false} << TRows{0};
+    QTest::newRow("empty") << QByteArrayList() << QList<bool>() << TRows{};
+}
+
+void TestLevelOrder::duplicates()
+{
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QList<bool>, marked);
+    QFETCH(TRows, kept);
+    const std::vector<bool> found = DuplicateLevelRows(packed(entries));
+    QCOMPARE(QList<bool>(found.begin(), found.end()), marked);
+    QCOMPARE(WithoutDuplicateLevels(packed(entries)), kept);
+}
+
+void TestLevelOrder::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("found");
+
+    // Rows: 0 "a.qlv <Castle>", 1 "castle2.qlv <Fort>", 2 "b.qlv <Dunes>",
+    // 3 "x.qlv <Épée>", 4 "y.qlv <a>b>".
+    QTest::newRow("from the start row") << "CAS" << 0 << true << 0;
+    QTest::newRow("in the file name") << "CAS" << 1 << true << 1;
+    QTest::newRow("round past the end") << "cas" << 2 << true << 0;
+    QTest::newRow("backwards") << "cas" << 2 << false << 1;
+    QTest::newRow("backwards round past the top") << "dunes" << 1 << false << 2;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("ÉPÉE") << 0 << true << 3;
+    QTest::newRow("a title holding '>'") << "a>b" << 0 << true << 4;
+    QTest::newRow("not across name and title") << "qlv <c" << 0 << true << -1;
+    QTest::newRow("nowhere") << "zzz" << 0 << true << -1;
+    QTest::newRow("empty text") << "" << 0 << true << -1;
+}
+
+void TestLevelOrder::find()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(bool, forward);
+    QFETCH(int, found);
+    const TPackedTexts rows = texts({QStringLiteral("a.qlv <Castle>"), QStringLiteral("castle2.qlv <Fort>"),
+                                     QStringLiteral("b.qlv <Dunes>"), QString::fromUtf8("x.qlv <Épée>"),
+                                     QStringLiteral("y.qlv <a>b>")});
+    QCOMPARE(FindLevelRow(rows, text, start, forward), found);
+    QCOMPARE(FindLevelRow(TPackedTexts(), text, 0, forward), -1);
+}
+
+QTEST_APPLESS_MAIN(TestLevelOrder)
+#include "tst_levelorder.moc"
