@@ -38,5 +38,7 @@ TRow plainRow(const QByteArray &bytes);
 
 // The item data role that holds a row's exact bytes.
 constexpr int RowBytesRole = Qt::UserRole;
+// The item data role that tells a row whose level stands in another row too.
+constexpr int RowDuplicateRole = Qt::UserRole + 1;
 
 } // namespace vantorel

@@ -22,12 +22,20 @@ void showError(QWidget *parent, const QString &caption, const QString &text)
     box.exec();
 }
 
-bool askText(QWidget *parent, const QString &caption, const QString &prompt, QString *text)
+void showInformation(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool askText(QWidget *parent, const QString &caption, const QString &prompt, QString *text,
+             const QString &initial)
 {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
-    dialog.setTextValue(QString());
+    dialog.setTextValue(initial);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *text = dialog.textValue();

@@ -20,8 +20,12 @@ bool askYesNo(QWidget *parent, const QString &caption, const QString &text);
 // An error with an OK button.
 void showError(QWidget *parent, const QString &caption, const QString &text);
 
-// A text input with OK (the default) and Cancel, starting empty. Returns
-// false when cancelled.
-bool askText(QWidget *parent, const QString &caption, const QString &prompt, QString *text);
+// A text input with OK (the default) and Cancel, starting with `initial`
+// (empty unless given). Returns false when cancelled.
+bool askText(QWidget *parent, const QString &caption, const QString &prompt, QString *text,
+             const QString &initial = QString());
+
+// A notice with an OK button.
+void showInformation(QWidget *parent, const QString &caption, const QString &text);
 
 } // namespace vantorel

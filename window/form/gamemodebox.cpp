@@ -51,6 +51,14 @@ void addGameMode(QComboBox *box, const QByteArray &name)
     }
 }
 
+QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &name)
+{
+    // An empty name is told as such even beside a section named "".
+    const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
+                                                                           : CheckGameModeName(existing, name);
+    return refusalText(check, name);
+}
+
 QString refusalText(TGameModeName check, const QByteArray &name)
 {
     switch (check) {

@@ -21,5 +21,8 @@ void addGameMode(QComboBox *box, const QByteArray &name);
 // What the user is told when `name` cannot become a new game mode; empty
 // when it can.
 QString refusalText(TGameModeName check, const QByteArray &name);
+// The same for a name beside the game modes `existing`: empty, taken (also
+// but for ASCII case), or one the file cannot hold.
+QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &name);
 
 } // namespace vantorel

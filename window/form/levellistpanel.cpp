@@ -181,11 +181,7 @@ void TLevelListPanel::removeGameMode()
 // comment or split over lines, cannot be kept apart in "LevelList.ini".
 QString TLevelListPanel::refusedGameModeName(const QByteArray &name) const
 {
-    const QByteArrayList existing = gameModes(m_gameModeBox);
-    // An empty name is told as such even beside a section named "".
-    const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
-                                                                           : CheckGameModeName(existing, name);
-    return refusalText(check, name);
+    return vantorel::refusedGameModeName(gameModes(m_gameModeBox), name);
 }
 
 void TLevelListPanel::save()

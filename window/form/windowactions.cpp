@@ -2,11 +2,15 @@
 
 #include "history/edithistory.h"
 #include "window/form/directoryedit.h"
+#include "window/form/gamemodecommands.h"
+#include "window/form/levellistclipboard.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/listmenu.h"
+#include "window/rows/rowlistmodel.h"
 #include "window/rows/rowmoves.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QToolButton>
@@ -16,10 +20,12 @@
 namespace vantorel {
 
 TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragListBox *fileBrowser,
-                               TDirectoryEdit *directory)
+                               TDirectoryEdit *directory, QComboBox *gameModeBox)
     : QObject(window)
+    , m_window(window)
     , m_levelList(levelList)
     , m_fileBrowser(fileBrowser)
+    , m_gameModeBox(gameModeBox)
 {
     undo = new QAction(tr("&Undo"), this);
     undo->setObjectName(QStringLiteral("undo"));
@@ -50,6 +56,7 @@ TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragLi
         levelListMenu->addAction(action);
     levelListMenu->menu()->addSeparator();
     levelListMenu->addAction(remove);
+    addLevelListEntries();
     // Undo and redo keep their window-wide shortcuts.
     levelListMenu->prependActions({undo, redo});
     connect(levelListMenu, &TListMenu::updateRequested, this, &TWindowActions::updateLevelListActions);
@@ -57,7 +64,12 @@ TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragLi
     browserMenu = new TListMenu(fileBrowser);
     browserMenu->addAction(addSelected);
     browserMenu->addAction(addAll);
+    copyBrowserRows = newAction(QStringLiteral("copyBrowserRows"), QStringLiteral("Copy"), QKeySequence::Copy);
+    browserMenu->menu()->addSeparator();
+    browserMenu->addAction(copyBrowserRows);
     connect(browserMenu, &TListMenu::updateRequested, this, &TWindowActions::updateBrowserActions);
+
+    addGameModeMenu();
 
     openFolder = newAction(QStringLiteral("openFolder"), QStringLiteral("Choose directory"),
                            QKeySequence::Open);
@@ -65,6 +77,71 @@ TWindowActions::TWindowActions(QWidget *window, TDragListBox *levelList, TDragLi
     connect(openFolder, &QAction::triggered, directory, &TDirectoryEdit::browse);
     directory->browseButton()->setToolTip(
         QStringLiteral("Choose the directory (%1)").arg(openFolder->shortcut().toString(QKeySequence::NativeText)));
+}
+
+// The clipboard, finding, the orders and duplicates, after Remove.
+void TWindowActions::addLevelListEntries()
+{
+    cut = newAction(QStringLiteral("cut"), QStringLiteral("Cut"), QKeySequence::Cut);
+    copy = newAction(QStringLiteral("copy"), QStringLiteral("Copy"), QKeySequence::Copy);
+    paste = newAction(QStringLiteral("paste"), QStringLiteral("Paste"), QKeySequence::Paste);
+    levelListMenu->menu()->addSeparator();
+    for (QAction *action : {cut, copy, paste})
+        levelListMenu->addAction(action);
+
+    find = newAction(QStringLiteral("find"), QStringLiteral("Find..."), QKeySequence::Find);
+    findNext = newAction(QStringLiteral("findNext"), QStringLiteral("Find next"), QKeySequence(Qt::Key_F3));
+    findPrevious = newAction(QStringLiteral("findPrevious"), QStringLiteral("Find previous"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    levelListMenu->menu()->addSeparator();
+    for (QAction *action : {find, findNext, findPrevious}) {
+        levelListMenu->addAction(action);
+        // The find field is a child of the list: the keys work there too.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+
+    sortByFileName = newAction(QStringLiteral("sortByFileName"), QStringLiteral("By file name"), QKeySequence());
+    sortByFileNameDescending = newAction(QStringLiteral("sortByFileNameDescending"),
+                                         QStringLiteral("By file name, descending"), QKeySequence());
+    sortByTitle = newAction(QStringLiteral("sortByTitle"), QStringLiteral("By title"), QKeySequence());
+    sortByTitleDescending = newAction(QStringLiteral("sortByTitleDescending"), QStringLiteral("By title, descending"),
+                                      QKeySequence());
+    reverse = newAction(QStringLiteral("reverse"), QStringLiteral("Reverse"), QKeySequence());
+    shuffle = newAction(QStringLiteral("shuffle"), QStringLiteral("Shuffle"), QKeySequence());
+    levelListMenu->menu()->addSeparator();
+    QMenu *order = levelListMenu->menu()->addMenu(QStringLiteral("Sort"));
+    order->menuAction()->setObjectName(QStringLiteral("sort"));
+    order->addActions({sortByFileName, sortByFileNameDescending, sortByTitle, sortByTitleDescending});
+    order->addSeparator();
+    order->addActions({reverse, shuffle});
+    removeDuplicates = newAction(QStringLiteral("removeDuplicates"), QStringLiteral("Remove duplicates"),
+                                 QKeySequence());
+    levelListMenu->addAction(removeDuplicates);
+}
+
+void TWindowActions::addGameModeMenu()
+{
+    copyGameMode = newAction(QStringLiteral("copyGameMode"), QStringLiteral("Copy game mode..."), QKeySequence());
+    renameGameMode = newAction(QStringLiteral("renameGameMode"), QStringLiteral("Rename game mode..."),
+                               QKeySequence());
+    gameModeMenu = new QMenu(m_gameModeBox);
+    gameModeMenu->addActions({copyGameMode, renameGameMode});
+    m_gameModeBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_gameModeBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        updateGameModeActions();
+        gameModeMenu->popup(m_gameModeBox->mapToGlobal(pos));
+    });
+}
+
+void TWindowActions::followGameModes(const TGameModeCommands *commands)
+{
+    m_gameModes = commands;
+}
+
+void TWindowActions::updateGameModeActions()
+{
+    copyGameMode->setEnabled(m_gameModes && m_gameModes->canCopy());
+    renameGameMode->setEnabled(m_gameModes && m_gameModes->canRename());
 }
 
 QAction *TWindowActions::newAction(const QString &name, const QString &text, const QKeySequence &shortcut)
@@ -97,6 +174,14 @@ void TWindowActions::updateLevelListActions()
     moveToBottom->setEnabled(editable && CanMoveRows(count, selected, TRowMove::ToBottom));
     // What the Delete key needs: a current row, and rows to delete.
     remove->setEnabled(editable && m_levelList->currentRow() != -1 && !selected.isEmpty());
+    cut->setEnabled(remove->isEnabled());
+    copy->setEnabled(!selected.isEmpty());
+    paste->setEnabled(editable && TLevelListClipboard::canPaste());
+    for (QAction *action : {find, findNext, findPrevious})
+        action->setEnabled(m_levelList->isEnabled() && count > 0);
+    for (QAction *action : {sortByFileName, sortByFileNameDescending, sortByTitle, sortByTitleDescending, reverse, shuffle})
+        action->setEnabled(editable && count > 1);
+    removeDuplicates->setEnabled(editable && m_levelList->rows()->hasDuplicates());
 }
 
 void TWindowActions::updateBrowserActions()
@@ -104,6 +189,7 @@ void TWindowActions::updateBrowserActions()
     const bool canAdd = m_levelList->isEnabled() && m_fileBrowser->count() > 0;
     addSelected->setEnabled(canAdd && m_fileBrowser->selectionModel()->hasSelection());
     addAll->setEnabled(canAdd);
+    copyBrowserRows->setEnabled(m_fileBrowser->selectionModel()->hasSelection());
 }
 
 } // namespace vantorel

@@ -1,5 +1,11 @@
 #include "window/rows/rowlistmodel.h"
 
+#include "levels/levelorder.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
 namespace vantorel {
 
 namespace {
@@ -71,6 +77,43 @@ TPackedBytes TRowListModel::allBytes() const
     return all;
 }
 
+TPackedTexts TRowListModel::allTexts() const
+{
+    if (!holdsFiles())
+        return m_texts;
+    TPackedTexts all;
+    for (int row = 0; row < rowCount(); ++row)
+        all.append(text(row));
+    return all;
+}
+
+void TRowListModel::setMarksDuplicates(bool marks)
+{
+    m_marksDuplicates = marks;
+    rowsChanged();
+}
+
+const std::vector<bool> &TRowListModel::duplicates() const
+{
+    if (!m_duplicatesKnown) {
+        m_duplicates = m_marksDuplicates && !holdsFiles() ? DuplicateLevelRows(m_bytes) : std::vector<bool>();
+        m_duplicatesKnown = true;
+    }
+    return m_duplicates;
+}
+
+bool TRowListModel::isDuplicate(int row) const
+{
+    const std::vector<bool> &marked = duplicates();
+    return row >= 0 && size_t(row) < marked.size() && marked[size_t(row)];
+}
+
+bool TRowListModel::hasDuplicates() const
+{
+    const std::vector<bool> &marked = duplicates();
+    return std::find(marked.cbegin(), marked.cend(), true) != marked.cend();
+}
+
 QVariant TRowListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -80,6 +123,12 @@ QVariant TRowListModel::data(const QModelIndex &index, int role) const
         return text(index.row());
     case RowBytesRole:
         return bytes(index.row());
+    case RowDuplicateRole:
+        return isDuplicate(index.row());
+    case Qt::AccessibleDescriptionRole:
+        if (isDuplicate(index.row()))
+            return QCoreApplication::translate("TRowListModel", "Duplicate: this level stands more than once in the list");
+        return {};
     default:
         return {};
     }
@@ -92,6 +141,7 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_bytes.remove(row, count);
     m_texts.remove(row, count);
+    rowsChanged();
     endRemoveRows();
     return true;
 }
@@ -103,6 +153,7 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     m_files = {};
     m_bytes = packed<TPackedBytes>(rows, bytesOf);
     m_texts = packed<TPackedTexts>(rows, textOf);
+    rowsChanged();
     endResetModel();
 }
 
@@ -114,6 +165,7 @@ void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std
     m_files = files;
     m_titleFirst = titleFirst;
     m_shown = std::move(shown);
+    rowsChanged();
     endResetModel();
 }
 
@@ -126,6 +178,7 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     m_bytes.insert(first, packed<TPackedBytes>(rows, bytesOf));
     m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
+    rowsChanged();
     endInsertRows();
 }
 
@@ -138,6 +191,7 @@ void TRowListModel::rearrange(const std::vector<int> &from)
         to[size_t(from[i])] = int(i);
     m_bytes = m_bytes.picked(from);
     m_texts = m_texts.picked(from);
+    rowsChanged();
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

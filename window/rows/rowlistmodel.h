@@ -40,6 +40,15 @@ public:
     QString text(int row) const;
     // Every row's bytes; for rows of our own, shared with the model.
     TPackedBytes allBytes() const;
+    // Every row's text as shown; shared with the model, for rows of our own.
+    TPackedTexts allTexts() const;
+
+    // Marks the rows whose level stands in more than one row (a level
+    // list's rows): RowDuplicateRole is true for them, and their accessible
+    // description says so. Found again on the first question after a change.
+    void setMarksDuplicates(bool marks);
+    bool isDuplicate(int row) const;
+    bool hasDuplicates() const;
 
     void setRows(const std::vector<TRow> &rows);
     // Shows level files shown[0], shown[1], ... of `files` as browser
@@ -61,6 +70,8 @@ signals:
 
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
+    void rowsChanged() { m_duplicatesKnown = false; }
+    const std::vector<bool> &duplicates() const;
 
     TPackedBytes m_bytes;
     TPackedTexts m_texts;
@@ -68,6 +79,9 @@ private:
     TLevelFiles m_files;
     bool m_titleFirst = false;
     std::optional<std::vector<int>> m_shown;
+    bool m_marksDuplicates = false;
+    mutable bool m_duplicatesKnown = false;
+    mutable std::vector<bool> m_duplicates;
 };
 
 } // namespace vantorel

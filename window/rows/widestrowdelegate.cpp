@@ -1,5 +1,6 @@
 #include "window/rows/widestrowdelegate.h"
 
+#include "window/rows/duplicatemark.h"
 #include "window/rows/rowchanges.h"
 
 #include "window/rows/rowlistmodel.h"
@@ -219,8 +220,23 @@ const QTextLayout *TWidestRowDelegate::plainTextLayout(const QStyleOptionViewIte
     return layout;
 }
 
+void TWidestRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(RowDuplicateRole).toBool())
+        option->backgroundBrush = duplicateRowBrush(option->palette);
+}
+
 void TWidestRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
+{
+    paintRow(painter, option, index);
+    if (index.data(RowDuplicateRole).toBool())
+        drawDuplicateBar(painter, option);
+}
+
+void TWidestRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);

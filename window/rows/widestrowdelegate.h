@@ -47,9 +47,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
+    // Adds the mark of a duplicate row (RowDuplicateRole) to Qt's options.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void follow(QAbstractItemModel *model);
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);

@@ -365,14 +365,16 @@ void TestKeyboardEditing::levelListMenuStates()
         QVERIFY(action->isShortcutVisibleInContextMenu());
         states += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("&Undo|Ctrl+Z"), QStringLiteral("&Redo|Ctrl+Shift+Z"),
+    // The moves and Remove head the menu; the clipboard, find and order
+    // entries that follow have tests of their own (tst_listcommands).
+    QCOMPARE(texts.first(9), (QStringList{QStringLiteral("&Undo|Ctrl+Z"), QStringLiteral("&Redo|Ctrl+Shift+Z"),
                                  QStringLiteral("-"), QStringLiteral("Move up|Alt+Up"), QStringLiteral("Move down|Alt+Down"),
                                  QStringLiteral("Move to top|Alt+Home"), QStringLiteral("Move to bottom|Alt+End"),
                                  QStringLiteral("-"), QStringLiteral("Remove\tDel|")}));
     // Undo follows the history (the clicks that selected may have made a
     // step); nothing has been undone, so there is nothing to redo.
     QCOMPARE(states.at(1), QLatin1Char('0'));
-    QCOMPARE(states.mid(2), enabled);
+    QCOMPARE(states.mid(2, enabled.size()), enabled);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(editor.game.levelListBytes(), before);
@@ -468,7 +470,8 @@ void TestKeyboardEditing::browserMenu()
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("Add selected"), QStringLiteral("Add all")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Add selected"), QStringLiteral("Add all"), QString(),
+                                 QStringLiteral("Copy")}));
     choose(menu, menuEntry(menu, entry));
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(letters(editor.form.levelList), QStringLiteral("A") + added);

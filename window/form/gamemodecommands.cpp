@@ -1,0 +1,89 @@
+#include "window/form/gamemodecommands.h"
+
+#include "levels/bytetext.h"
+#include "levels/levellist.h"
+#include "window/form/dialogs.h"
+#include "window/form/gamemodebox.h"
+#include "window/form/levellistpanel.h"
+#include "window/rows/draglistbox.h"
+#include "window/rows/rowlistmodel.h"
+
+#include <QComboBox>
+
+namespace vantorel {
+
+TGameModeCommands::TGameModeCommands(QWidget *window, TLevelListPanel *levels, QComboBox *gameModeBox)
+    : QObject(window)
+    , m_window(window)
+    , m_levels(levels)
+    , m_box(gameModeBox)
+{
+}
+
+bool TGameModeCommands::canRename() const
+{
+    const QByteArray mode = m_levels->selectedGameMode();
+    return m_levels->document() && m_box->isEnabled() && !mode.isNull() && CanHoldLevelList(mode);
+}
+
+bool TGameModeCommands::canCopy() const
+{
+    // A list that is off shows only part of its game mode, or none.
+    return canRename() && m_levels->isEditable();
+}
+
+bool TGameModeCommands::askName(const QString &caption, const QString &prompt, const QString &initial,
+                                const QByteArrayList &existing, QByteArray *name) const
+{
+    QString text;
+    // OK on the name as it was renames nothing.
+    if (!askText(m_window, caption, prompt, &text, initial) || (!initial.isEmpty() && text == initial))
+        return false;
+    *name = typedBytes(text);
+    const QString refusal = refusedGameModeName(existing, *name);
+    if (refusal.isEmpty())
+        return true;
+    showError(m_window, caption, refusal);
+    return false;
+}
+
+void TGameModeCommands::copyGameMode()
+{
+    if (!canCopy())
+        return;
+    QByteArray name;
+    if (!askName(QStringLiteral("Copy game mode"), QStringLiteral("Enter the name of the new game mode."), QString(),
+                 gameModes(m_box), &name))
+        return;
+    const TPackedBytes rows = m_levels->levelList()->rows()->allBytes();
+    m_levels->history().write([&](TIniDocument &doc) { CopyGameMode(doc, name, rows); });
+    // The copy's rows are the rows shown: only the box changes.
+    addGameMode(m_box, name);
+}
+
+void TGameModeCommands::renameGameMode()
+{
+    if (!canRename())
+        return;
+    const QByteArray mode = m_levels->selectedGameMode();
+    // The name may change only in case: the game mode is not its own rival.
+    QByteArrayList others = gameModes(m_box);
+    others.removeAt(m_box->currentIndex());
+    QByteArray name;
+    if (!askName(QStringLiteral("Rename game mode"), QStringLiteral("Enter the new name of the game mode."),
+                 displayText(mode), others, &name)
+        || name == mode)
+        return;
+    m_levels->history().write([&](TIniDocument &doc) { RenameGameMode(doc, mode, name); });
+    setGameModes(m_box, others << name);
+    select(name);
+}
+
+void TGameModeCommands::select(const QByteArray &name)
+{
+    const int index = gameModes(m_box).indexOf(name);
+    if (index >= 0)
+        m_box->setCurrentIndex(index);
+}
+
+} // namespace vantorel
