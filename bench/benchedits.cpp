@@ -24,12 +24,15 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStringListModel>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,6 +391,68 @@ void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
     });
 }
 
+// ---- The list commands: find, sort ----
+
+// One keystroke in the find field that no row matches, so the search reads
+// every row: the most a keystroke costs. Its floor is the save an edit of
+// the same rows writes, the yardstick of every other edit here.
+void findKeystroke(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        auto *field = started.window.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+        if (!field || started.form.levelList->count() != rows)
+            throw std::runtime_error("no find field, or the rows did not load");
+        field->setText(QStringLiteral("zzzz"));
+        for (auto _ : state) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+            QApplication::sendEvent(field, &press);
+            QApplication::processEvents();
+            state.PauseTiming();
+            field->setText(QStringLiteral("zzzz"));
+            state.ResumeTiming();
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void saveRowsFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArrayList entries = TBenchData::levelRows(rows);
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::Open(floor.path());
+        for (auto _ : state)
+            SaveLevelList(*doc, ModeA, entries);
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// "Sort > By title" from the level list's menu, alternating with "By
+// title, descending" so that each sort moves every row and saves; beside
+// the save of the same rows.
+void sortByTitle(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        auto *ascending = started.window.findChild<QAction *>(QStringLiteral("sortByTitle"));
+        auto *descending = started.window.findChild<QAction *>(QStringLiteral("sortByTitleDescending"));
+        if (!ascending || !descending || started.form.levelList->count() != rows)
+            throw std::runtime_error("no sort entries, or the rows did not load");
+        bool up = true;
+        for (auto _ : state) {
+            (up ? ascending : descending)->trigger();
+            up = !up;
+            QApplication::processEvents();
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
 std::string sized(const std::string &name, int rows)
 {
     return name + "/rows:" + std::to_string(rows);
@@ -443,6 +508,8 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
     addFigure(summary, "AddAll",
               [](benchmark::State &state, int n) { addFromBrowser(state, n, false); },
               [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, false); });
+    addFigure(summary, "FindKeystroke", findKeystroke, saveRowsFloor);
+    addFigure(summary, "SortByTitle", sortByTitle, saveRowsFloor);
     addFigure(summary, "AddEveryOther",
               [](benchmark::State &state, int n) { addFromBrowser(state, n, true); },
               [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, true); });

@@ -1,17 +1,26 @@
 #include "levels/levelsearch.h"
 
+#include <QStringMatcher>
+
 namespace vantorel {
 
-bool LevelRowHolds(QStringView row, QStringView text)
+namespace {
+
+// One matcher for every row: its skip table is made once a search.
+bool holds(QStringView row, const QStringMatcher &matcher)
 {
-    if (text.isEmpty())
-        return false;
     // Searched apart, so that no match runs from the name into the title.
     const qsizetype split = row.indexOf(u" <");
     if (split < 0 || !row.endsWith(u'>'))
-        return row.contains(text, Qt::CaseInsensitive);
-    return row.first(split).contains(text, Qt::CaseInsensitive)
-        || row.sliced(split + 2).chopped(1).contains(text, Qt::CaseInsensitive);
+        return matcher.indexIn(row) >= 0;
+    return matcher.indexIn(row.first(split)) >= 0 || matcher.indexIn(row.sliced(split + 2).chopped(1)) >= 0;
+}
+
+} // namespace
+
+bool LevelRowHolds(QStringView row, QStringView text)
+{
+    return !text.isEmpty() && holds(row, QStringMatcher(text, Qt::CaseInsensitive));
 }
 
 int FindLevelRow(const TPackedTexts &rows, QStringView text, int start, bool forward)
@@ -21,8 +30,9 @@ int FindLevelRow(const TPackedTexts &rows, QStringView text, int start, bool for
         return -1;
     start = ((start % count) + count) % count;
     const int step = forward ? 1 : count - 1;
+    const QStringMatcher matcher(text, Qt::CaseInsensitive);
     for (int n = 0, row = start; n < count; ++n, row = (row + step) % count) {
-        if (LevelRowHolds(rows.at(row), text))
+        if (holds(rows.at(row), matcher))
             return row;
     }
     return -1;
