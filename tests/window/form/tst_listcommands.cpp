@@ -457,7 +457,7 @@ void TestListCommands::refusedGameModeNames_data()
     QTest::addColumn<QString>("message");
 
     const QString exists = QStringLiteral("The game mode \"%1\" already exists.");
-    for (const QString action : {QStringLiteral("copyGameMode"), QStringLiteral("renameGameMode")}) {
+    for (const QString &action : {QStringLiteral("copyGameMode"), QStringLiteral("renameGameMode")}) {
         const QByteArray a = action.toLatin1();
         QTest::newRow(a + ", empty") << action << "" << "A name is needed.";
         QTest::newRow(a + ", exists") << action << "Race" << exists.arg(QStringLiteral("Race"));
