@@ -5,15 +5,11 @@
 #include "window/form/anchorlayout.h"
 #include "window/form/errorguard.h"
 #include "window/form/filebrowserpanel.h"
-#include "window/form/findbar.h"
-#include "window/form/gamemodecommands.h"
-#include "window/form/levellistclipboard.h"
-#include "window/form/levellistorder.h"
 #include "window/form/fitcombo.h"
 #include "window/form/levellistpanel.h"
+#include "window/form/listcommands.h"
 #include "window/form/programsettings.h"
 #include "window/form/windowactions.h"
-#include "window/rows/rowlistmodel.h"
 #include "window/rows/rowmoves.h"
 
 #include <QAction>
@@ -137,45 +133,9 @@ void MainWindow::connectActions()
     connect(ui->LBFileBrowser, &QAbstractItemView::activated, this, guarded(&MainWindow::onAddSelectedClicked));
     connect(m_actions->addSelected, &QAction::triggered, this, guarded(&MainWindow::onAddSelectedClicked));
     connect(m_actions->addAll, &QAction::triggered, this, guarded(&MainWindow::onAddAllClicked));
-    connectListCommands();
-}
-
-// The clipboard, the find field, the orders and the game-mode commands,
-// each a room of its own that the handlers below call.
-void MainWindow::connectListCommands()
-{
-    ui->LBLevelList->rows()->setMarksDuplicates(true);
-    m_clipboard = new TLevelListClipboard(this, m_levels, m_browser);
-    m_findBar = new TFindBar(ui->LBLevelList);
-    m_order = new TLevelListOrder(m_levels);
-    m_gameModes = new TGameModeCommands(this, m_levels, ui->CBSection);
-    m_actions->followGameModes(m_gameModes);
-
-    const auto on = [this](QAction *action, void (MainWindow::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler)(); });
-    };
-    on(m_actions->cut, &MainWindow::onCutRequested);
-    on(m_actions->copy, &MainWindow::onCopyRequested);
-    on(m_actions->paste, &MainWindow::onPasteRequested);
-    on(m_actions->copyBrowserRows, &MainWindow::onCopyBrowserRowsRequested);
-    on(m_actions->removeDuplicates, &MainWindow::onRemoveDuplicatesRequested);
-    on(m_actions->copyGameMode, &MainWindow::onCopyGameModeRequested);
-    on(m_actions->renameGameMode, &MainWindow::onRenameGameModeRequested);
-    const auto find = [this](QAction *action, int step) {
-        connect(action, &QAction::triggered, this, [this, step] { guarded(&MainWindow::onFindRequested)(step); });
-    };
-    find(m_actions->find, 0);
-    find(m_actions->findNext, 1);
-    find(m_actions->findPrevious, -1);
-    const auto order = [this](QAction *action, TListOrder how) {
-        connect(action, &QAction::triggered, this, [this, how] { guarded(&MainWindow::onOrderRequested)(how); });
-    };
-    order(m_actions->sortByFileName, TListOrder::ByFileName);
-    order(m_actions->sortByFileNameDescending, TListOrder::ByFileNameDescending);
-    order(m_actions->sortByTitle, TListOrder::ByTitle);
-    order(m_actions->sortByTitleDescending, TListOrder::ByTitleDescending);
-    order(m_actions->reverse, TListOrder::Reversed);
-    order(m_actions->shuffle, TListOrder::Shuffled);
+    // Cut, copy, paste, find, the orders and the game-mode commands.
+    new TListCommands(this, m_actions, m_levels, m_browser, ui->CBSection,
+                      [this](const std::function<void()> &handler) { return runHandler(handler); });
 }
 
 bool MainWindow::runHandler(const std::function<void()> &handler)
@@ -369,56 +329,6 @@ void MainWindow::onLevelListKeyPressed(int key, Qt::KeyboardModifiers)
 void MainWindow::onMoveRowsRequested(TRowMove move)
 {
     m_levels->moveSelectedRows(move);
-}
-
-void MainWindow::onCutRequested()
-{
-    m_clipboard->cutLevelRows();
-}
-
-void MainWindow::onCopyRequested()
-{
-    m_clipboard->copyLevelRows();
-}
-
-void MainWindow::onPasteRequested()
-{
-    m_clipboard->paste();
-}
-
-void MainWindow::onCopyBrowserRowsRequested()
-{
-    m_clipboard->copyBrowserRows();
-}
-
-void MainWindow::onFindRequested(int step)
-{
-    if (step == 0)
-        m_findBar->open();
-    else if (step > 0)
-        m_findBar->findNext();
-    else
-        m_findBar->findPrevious();
-}
-
-void MainWindow::onOrderRequested(TListOrder order)
-{
-    m_order->reorder(order);
-}
-
-void MainWindow::onRemoveDuplicatesRequested()
-{
-    m_order->removeDuplicates();
-}
-
-void MainWindow::onCopyGameModeRequested()
-{
-    m_gameModes->copyGameMode();
-}
-
-void MainWindow::onRenameGameModeRequested()
-{
-    m_gameModes->renameGameMode();
 }
 
 // Applies an existing directory. Until it is through, the game-mode and

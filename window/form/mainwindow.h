@@ -15,14 +15,9 @@ namespace vantorel {
 class TAnchorLayout;
 class TEditHistory;
 class TFileBrowserPanel;
-class TFindBar;
-class TGameModeCommands;
-class TLevelListClipboard;
-class TLevelListOrder;
 class TLevelListPanel;
 class TProgramSettings;
 class TWindowActions;
-enum class TListOrder;
 enum class TRowMove;
 
 // The main window. Its controls come from the form (mainwindow.ui); their
@@ -82,20 +77,6 @@ protected:
     virtual void onLevelListKeyPressed(int key, Qt::KeyboardModifiers modifiers);
     // Alt+Up, Alt+Down, Alt+Home, Alt+End and the list's context menu.
     virtual void onMoveRowsRequested(TRowMove move);
-    // Ctrl+X, Ctrl+C, Ctrl+V in the level list, Ctrl+C in the browser, and
-    // their menu entries.
-    virtual void onCutRequested();
-    virtual void onCopyRequested();
-    virtual void onPasteRequested();
-    virtual void onCopyBrowserRowsRequested();
-    // Ctrl+F, F3 and Shift+F3 (`step` 0, 1 and -1) in the level list.
-    virtual void onFindRequested(int step);
-    // The level list's Sort menu and Remove duplicates.
-    virtual void onOrderRequested(TListOrder order);
-    virtual void onRemoveDuplicatesRequested();
-    // The game-mode box's context menu.
-    virtual void onCopyGameModeRequested();
-    virtual void onRenameGameModeRequested();
 
     // A callable that runs `handler` behind the error guard; returns
     // whether the handler ran to its end.
@@ -114,7 +95,6 @@ private:
     bool runHandler(const std::function<void()> &handler);
     void connectHandlers();
     void connectActions();
-    void connectListCommands();
     void centreOnScreen();
 
     void switchDirectory();
@@ -135,10 +115,6 @@ private:
     TLevelListPanel *m_levels = nullptr;
     // Shortcuts and context menus.
     TWindowActions *m_actions = nullptr;
-    TLevelListClipboard *m_clipboard = nullptr;
-    TFindBar *m_findBar = nullptr;
-    TLevelListOrder *m_order = nullptr;
-    TGameModeCommands *m_gameModes = nullptr;
 };
 
 } // namespace vantorel
