@@ -206,9 +206,16 @@ void TLevelListPanel::appendRows(const std::function<void(std::vector<TRow> &row
     save();
 }
 
+// As in file managers, the row that took the first removed row's place (the
+// last row when the removed ones were at the end) is current and selected
+// afterwards, so that Delete again goes on removing.
 void TLevelListPanel::removeSelectedRows()
 {
+    const QList<int> selected = m_levelList->selectedRowNumbers();
     m_levelList->removeSelectedRows();
+    if (!selected.isEmpty() && m_levelList->count() > 0)
+        m_levelList->setCurrentRow(std::min(selected.first(), m_levelList->count() - 1),
+                                   QItemSelectionModel::ClearAndSelect);
     save();
 }
 

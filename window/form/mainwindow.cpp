@@ -9,6 +9,7 @@
 #include "window/form/levellistpanel.h"
 #include "window/form/listcommands.h"
 #include "window/form/programsettings.h"
+#include "window/form/returnclick.h"
 #include "window/form/windowactions.h"
 #include "window/rows/rowmoves.h"
 
@@ -95,6 +96,8 @@ void MainWindow::connectHandlers()
     connect(ui->BRemove, &QPushButton::clicked, this, guarded(&MainWindow::onRemoveGameModeClicked));
     connect(ui->BAddSel, &QPushButton::clicked, this, guarded(&MainWindow::onAddSelectedClicked));
     connect(ui->BAddAll, &QPushButton::clicked, this, guarded(&MainWindow::onAddAllClicked));
+    for (QPushButton *button : {ui->BAdd, ui->BRemove, ui->BAddSel, ui->BAddAll})
+        TReturnClick::install(button);
 
     connect(ui->LBFileBrowser, &TDragListBox::mouseDown, this, guarded(&MainWindow::onFileBrowserPressed));
     connect(ui->LBLevelList, &TDragListBox::mouseDown, this, guarded(&MainWindow::onLevelListPressed));

@@ -1,7 +1,8 @@
 // Editing without dragging: moving level-list rows with Alt and the arrow
-// keys, the context menus of both lists (opened by a right click, the Menu
-// key and Shift+F10), adding browser rows by double-click and Return, and
-// Ctrl+O for the folder dialog. Each test checks what "LevelList.ini" holds
+// keys, Delete after Delete, the context menus of both lists (opened by a
+// right click, the Menu key and Shift+F10), adding browser rows by
+// double-click and Return, Return on the buttons, and Ctrl+O for the folder
+// dialog. Each test checks what "LevelList.ini" holds
 // on disk afterwards.
 
 #include "formdriver.h"
@@ -40,10 +41,11 @@ QByteArray initialLevelList(const QString &ctf)
     return section("CTF", ctf) + "\r\n" + section("Race", QStringLiteral("C"));
 }
 
-// Every save rewrites "CTF" as the last section.
+// Every save rewrites "CTF" as the last section, or removes it when empty.
 QByteArray savedLevelList(const QString &ctf)
 {
-    return section("Race", QStringLiteral("C")) + "\r\n" + section("CTF", ctf);
+    const QByteArray race = section("Race", QStringLiteral("C"));
+    return ctf.isEmpty() ? race : race + "\r\n" + section("CTF", ctf);
 }
 
 // The rows of a list as the letters of their files: "ACB".
@@ -151,6 +153,8 @@ private slots:
     void moveRows();
     void movedRowsStayInView();
     void moveWhenTheListCannotBeSaved();
+    void deleteAgain_data();
+    void deleteAgain();
     void levelListMenu_data();
     void levelListMenu();
     void levelListMenuStates_data();
@@ -160,6 +164,8 @@ private slots:
     void browserAdds();
     void browserMenu_data();
     void browserMenu();
+    void returnClicksButtons_data();
+    void returnClicksButtons();
     void folderDialogByKeyboard_data();
     void folderDialogByKeyboard();
     void menuTakesEntriesAtTheTop();
@@ -280,6 +286,48 @@ void TestKeyboardEditing::moveWhenTheListCannotBeSaved()
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(letters(list), QStringLiteral("CAB"));
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("CAB")));
+}
+
+// After Delete the row that took the first removed row's place (the last
+// row when the removed ones were at the end) is current and selected, so a
+// second Delete goes on.
+void TestKeyboardEditing::deleteAgain_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("afterOne");
+    QTest::addColumn<QString>("afterTwo");
+
+    QTest::newRow("a middle row") << "C" << "ABDEF" << "ABEF";
+    QTest::newRow("the first row") << "A" << "BCDEF" << "CDEF";
+    QTest::newRow("rows apart") << "DB" << "ACEF" << "AEF";
+    QTest::newRow("rows at the end") << "EF" << "ABCD" << "ABC";
+    QTest::newRow("the last row") << "F" << "ABCDE" << "ABCD";
+    QTest::newRow("every row") << "ABCDEF" << "" << "";
+}
+
+void TestKeyboardEditing::deleteAgain()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, afterOne);
+    QFETCH(QString, afterTwo);
+
+    TEditor editor(QStringLiteral("ABCDEF"));
+    QVERIFY(editor.started);
+    vantorel::TDragListBox *list = editor.form.levelList;
+    selectRows(list, selected);
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(letters(list), afterOne);
+    QCOMPARE(editor.game.levelListBytes(), savedLevelList(afterOne));
+    const int first = QStringLiteral("ABCDEF").indexOf(*std::min_element(selected.cbegin(), selected.cend()));
+    const int next = std::min<int>(first, int(afterOne.size()) - 1);
+    QCOMPARE(list->currentRow(), next);
+    QCOMPARE(list->selectedRowNumbers(), next < 0 ? QList<int>() : QList<int>{next});
+    QVERIFY(list->hasFocus());
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(letters(list), afterTwo);
+    QCOMPARE(editor.game.levelListBytes(), savedLevelList(afterTwo));
 }
 
 void TestKeyboardEditing::levelListMenu_data()
@@ -476,6 +524,51 @@ void TestKeyboardEditing::browserMenu()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(letters(editor.form.levelList), QStringLiteral("A") + added);
     QCOMPARE(editor.game.levelListBytes(), savedLevelList(QStringLiteral("A") + added));
+}
+
+// Return and Enter on a focused ">", ">>", "+" or "-" click it, as Space does.
+void TestKeyboardEditing::returnClicksButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray added = savedLevelList(QStringLiteral("ABD"));
+    const QByteArray all = savedLevelList(QStringLiteral("ABABCDEF"));
+    const QByteArray newMode = initialLevelList(QStringLiteral("AB")) + "\r\n[Arena]\r\n";
+    const QByteArray removed = savedLevelList(QString());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        const char *name = key == Qt::Key_Return ? "Return" : "Enter";
+        QTest::addRow("%s on >", name) << "BAddSel" << int(key) << added;
+        QTest::addRow("%s on >>", name) << "BAddAll" << int(key) << all;
+        QTest::addRow("%s on +", name) << "BAdd" << int(key) << newMode;
+        QTest::addRow("%s on -", name) << "BRemove" << int(key) << removed;
+    }
+}
+
+void TestKeyboardEditing::returnClicksButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QByteArray, saved);
+
+    TEditor editor(QStringLiteral("AB"));
+    QVERIFY(editor.started);
+    selectRows(editor.form.fileBrowser, QStringLiteral("D"));
+    // What the click on the browser row saved is not what this test is about.
+    const QByteArray before = editor.game.levelListBytes();
+    QCOMPARE(before, initialLevelList(QStringLiteral("AB")));
+    auto *focus = editor.window.findChild<QPushButton *>(button);
+    QVERIFY(focus && focus->isEnabled());
+    focus->setFocus(Qt::TabFocusReason);
+    QVERIFY(focus->hasFocus());
+    // "+" asks for the name, "-" whether to remove the game mode.
+    TModalAnswer answer(button == u"BAdd" ? TModalAnswer::enter(QStringLiteral("Arena"))
+                                          : TModalAnswer::click(QMessageBox::Yes));
+
+    QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(answer.answered(), button == u"BAdd" || button == u"BRemove" ? 1 : 0);
+    QCOMPARE(editor.game.levelListBytes(), saved);
 }
 
 // Ctrl+O anywhere in the window, in a list or in the directory edit itself,

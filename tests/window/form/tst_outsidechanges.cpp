@@ -163,12 +163,12 @@ void TestOutsideChanges::writeTakesInOutsideChange_data()
 
     QTest::newRow("another game mode") << Start + "\r\n" + Assault
                                        << "[Race]\r\n001=d.qlv\r\n\r\n" + Assault + "\r\n[CTF]\r\n001=a.qlv\r\n"
-                                       << QStringLiteral("on [Assault|CTF*|Race] [>a.qlv <A>] @0");
+                                       << QStringLiteral("on [Assault|CTF*|Race] [>a.qlv <A>*] @0");
     // The user's action wins over the other program's change of the same
     // game mode; that program's other changes stay.
     QTest::newRow("the same game mode") << QByteArray("[CTF]\r\n001=e.qlv\r\n\r\n[Race]\r\n001=f.qlv\r\n")
                                         << QByteArray("[Race]\r\n001=f.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n")
-                                        << QStringLiteral("on [CTF*|Race] [>a.qlv <A>] @0");
+                                        << QStringLiteral("on [CTF*|Race] [>a.qlv <A>*] @0");
 }
 
 // Written before the watch has told of it: the check before the write
@@ -206,7 +206,7 @@ void TestOutsideChanges::undoKeepsOutsideChange()
     const QByteArray deleted = "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n";
     QCOMPARE(editor.folder.levelListBytes(), deleted);
     writeOutside(editor.folder, Way::Appended, deleted + "\r\n" + Assault);
-    QTRY_COMPARE(shown(w), QStringLiteral("on [Assault|CTF*|Race] [>a.qlv <A>] @0"));
+    QTRY_COMPARE(shown(w), QStringLiteral("on [Assault|CTF*|Race] [>a.qlv <A>*] @0"));
 
     undo(w);
     QCOMPARE(editor.folder.levelListBytes(),
@@ -312,7 +312,7 @@ void TestOutsideChanges::twoWindowsEditInTurn()
     const QByteArray both = "[Assault]\r\n\r\n[CTF]\r\n001=b.qlv\r\n002=c.qlv\r\n003=e.qlv\r\n\r\n"
                             "[Race]\r\n001=d.qlv\r\n002=f.qlv\r\n";
     QCOMPARE(editor.folder.levelListBytes(), both);
-    QTRY_COMPARE(shown(a), QStringLiteral("on [Assault|CTF*|Race] [>b.qlv <B>|c.qlv <C>|e.qlv <E>] @0"));
+    QTRY_COMPARE(shown(a), QStringLiteral("on [Assault|CTF*|Race] [>b.qlv <B>*|c.qlv <C>|e.qlv <E>] @0"));
     QTRY_COMPARE(shown(b), QStringLiteral("on [Assault|CTF|Race*] [d.qlv <D>|f.qlv <F>] @0"));
 
     // B goes to another folder; A's close leaves that remembered.
