@@ -17,6 +17,7 @@ if [ "${1:-}" = --test ]; then
     packages+=(
         libbenchmark-dev strace
         xvfb xauth libxcb1-dev
+        dbus at-spi2-core
         desktop-file-utils
         clang libclang-rt-14-dev
         appstream dpkg-dev file lintian libxml2-utils man-db

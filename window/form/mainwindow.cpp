@@ -2,11 +2,13 @@
 #include "ui_mainwindow.h"
 
 #include "storage/filesystem.h"
+#include "window/form/accessibleinterfaces.h"
 #include "window/form/anchorlayout.h"
 #include "window/form/errorguard.h"
 #include "window/form/filebrowserpanel.h"
 #include "window/form/fitcombo.h"
 #include "window/form/levellistpanel.h"
+#include "window/form/linklabel.h"
 #include "window/form/listcommands.h"
 #include "window/form/programsettings.h"
 #include "window/form/returnclick.h"
@@ -16,7 +18,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
@@ -44,6 +45,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_settings(std::make_unique<TProgramSettings>())
 {
     initFormResources();
+    InstallAccessibleInterfaces();
     ui->setupUi(this);
     FitComboToItems(ui->CBFilter, ui->EFilter);
     // Panels first: each takes its children's places in the form as they
@@ -106,8 +108,7 @@ void MainWindow::connectHandlers()
     connect(ui->LBLevelList, &TDragListBox::endDrag, this, guarded(&MainWindow::onLevelListDragEnded));
     connect(ui->LBLevelList, &TDragListBox::keyDown, this, guarded(&MainWindow::onLevelListKeyPressed));
 
-    // Labels have no click signal.
-    ui->LTarvo->installEventFilter(this);
+    connect(ui->LTarvo, &TLinkLabel::clicked, this, guarded(&MainWindow::onAuthorLinkClicked));
 
     connectActions();
 }
@@ -145,17 +146,6 @@ bool MainWindow::runHandler(const std::function<void()> &handler)
 {
     const TEditHistory::TAction action(*editHistory());
     return runGuarded(this, handler);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // A click: the left button released over the label it was pressed on.
-    if (watched == ui->LTarvo && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && ui->LTarvo->rect().contains(mouse->position().toPoint()))
-            guarded(&MainWindow::onAuthorLinkClicked)();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

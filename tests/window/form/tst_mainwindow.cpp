@@ -104,6 +104,8 @@ private slots:
     void dragOntoTheLevelList_data();
     void dragOntoTheLevelList();
     void authorLink();
+    void authorLinkByKeyboard_data();
+    void authorLinkByKeyboard();
 };
 
 void TestMainWindow::initTestCase()
@@ -451,7 +453,8 @@ void TestMainWindow::looks()
     QCOMPARE(window.form.authorLink->cursor().shape(), Qt::PointingHandCursor);
 }
 
-// Tab walks the controls in the form's order, skipping disabled ones.
+// Tab walks the controls in the form's order, skipping disabled ones; the
+// author link comes last, so that the focus does not start on it.
 void TestMainWindow::tabOrder_data()
 {
     QTest::addColumn<bool>("enableAll");
@@ -462,8 +465,9 @@ void TestMainWindow::tabOrder_data()
                                  QStringLiteral("BAddAll")};
     const QStringList list = {QStringLiteral("CBSection"), QStringLiteral("BAdd"), QStringLiteral("BRemove"),
                               QStringLiteral("LBLevelList")};
-    QTest::newRow("as designed") << false << (QStringList{edit} + browser + QStringList{edit});
-    QTest::newRow("all enabled") << true << (QStringList{edit} + browser + list + QStringList{edit});
+    const QString link = QStringLiteral("LTarvo");
+    QTest::newRow("as designed") << false << (QStringList{edit} + browser + QStringList{link, edit});
+    QTest::newRow("all enabled") << true << (QStringList{edit} + browser + list + QStringList{link, edit});
 }
 
 void TestMainWindow::tabOrder()
@@ -617,6 +621,39 @@ void TestMainWindow::authorLink()
     QVERIFY(m_urls.urls.isEmpty());
 
     QTest::mouseClick(window.form.authorLink, Qt::LeftButton);
+    QCOMPARE(m_urls.urls.size(), 1);
+    QCOMPARE(m_urls.urls.first().host(), QStringLiteral("www.example.com"));
+}
+
+// Tab brings the focus to the link, which shows it, and Return, Enter or
+// Space open the page.
+void TestMainWindow::authorLinkByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void TestMainWindow::authorLinkByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    TTestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_urls.urls.clear();
+    // The last control before the link while the level list is off.
+    window.form.addAllButton->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = window.form.authorLink->grab().toImage();
+    QTest::keyClick(window.form.addAllButton, Qt::Key_Tab);
+    QVERIFY(window.form.authorLink->hasFocus());
+    QVERIFY(window.form.authorLink->grab().toImage() != unfocused);
+    QVERIFY(m_urls.urls.isEmpty());
+
+    QTest::keyClick(window.form.authorLink, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_urls.urls.size(), 1);
     QCOMPARE(m_urls.urls.first().host(), QStringLiteral("www.example.com"));
 }
