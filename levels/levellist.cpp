@@ -2,8 +2,11 @@
 
 #include "levels/levelfiles.h"
 #include "storage/asciitext.h"
+#include "storage/fileerror.h"
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -82,6 +85,52 @@ void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteAr
         if (ReadLevelTitle(folder, name, &title))
             rows.append(name + " <" + title + '>');
     }
+}
+
+namespace {
+
+// Whether LoadLevelList takes the file `name` of `dir` for a level; one it
+// cannot read has stopped it.
+bool isLevelFile(const QByteArray &dir, const QByteArray &name)
+{
+    QByteArray title;
+    try {
+        return ReadLevelTitle(fs::TFolder(dir), name, &title);
+    } catch (const TFileError &) {
+        return true;
+    }
+}
+
+} // namespace
+
+THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                                       qsizetype shownRows)
+{
+    QByteArrayList names;
+    doc.EntryNames(mode, names);
+    const qsizetype count = names.size();
+    // The keys looked up that name an entry, each another one. A list as
+    // saved holds them in order.
+    qsizetype found = 0;
+    while (found < count && names.at(found) == LevelKey(int(found + 1)))
+        ++found;
+    if (found < count) {
+        // The keys looked up are digits, which match only themselves.
+        const QSet<QByteArray> keys(names.cbegin(), names.cend());
+        found = 0;
+        for (int i = 1; i <= count; ++i) {
+            if (keys.contains(LevelKey(i)))
+                ++found;
+        }
+    }
+    // A key that names no entry reads as "not_found", which is a row of its
+    // own when the folder holds a level file of that name.
+    const qsizetype foundNothing = count - found;
+    const qsizetype shownForNothing = foundNothing > 0 && isLevelFile(dir, "not_found") ? foundNothing : 0;
+    THiddenLevelEntries hidden;
+    hidden.afterGap = foundNothing;
+    hidden.missingFile = std::max<qsizetype>(0, found - (shownRows - shownForNothing));
+    return hidden;
 }
 
 namespace {

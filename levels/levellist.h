@@ -34,6 +34,27 @@ bool CanHoldLevelList(const QByteArray &mode);
 void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows);
 
+// The entries of `mode` that LoadLevelList leaves out of the level list,
+// and why: their value names no level file of the folder, or the numbering
+// never reaches them. It looks up "001" up to the number of entries, so an
+// entry after a gap ("001, 003, 004": 004), one whose key is no such
+// number ("1", "abc") and a second entry of one key are never read. The
+// game reads the list the same way; the next save of the list drops them.
+struct THiddenLevelEntries
+{
+    qsizetype missingFile = 0;
+    qsizetype afterGap = 0;
+
+    qsizetype total() const { return missingFile + afterGap; }
+    bool operator==(const THiddenLevelEntries &) const = default;
+};
+
+// The entries of `mode` not among the `shownRows` rows that LoadLevelList
+// made of the same document and folder: which values named a level file is
+// not looked up again.
+THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                                       qsizetype shownRows);
+
 // Rewrites `mode` as a fresh section at the end with one numbered entry
 // per row (none removes it), then writes the file.
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);

@@ -37,6 +37,8 @@ private slots:
     void extractLevelFileName();
     void load_data();
     void load();
+    void hiddenBesideNotFound_data();
+    void hiddenBesideNotFound();
     void loadStopsAtUnreadableLevel();
     void save_data();
     void save();
@@ -122,27 +124,42 @@ void TestLevelList::extractLevelFileName()
     QCOMPARE(ExtractLevelFileName(entry, titleFirst), name);
 }
 
+// The rows a game mode loads as, and what its entries those rows leave out
+// (HiddenLevelEntries): a missing level file, or a key the numbering never
+// reaches.
 void TestLevelList::load_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QByteArrayList>("rows");
+    QTest::addColumn<int>("missingFile");
+    QTest::addColumn<int>("afterGap");
 
     QTest::newRow("titles read, missing file skipped")
         << QByteArray("[CTF]\r\n001=a.qlv\r\n002=missing.qlv\r\n003=b.qlv\r\n") << QByteArray("ctf")
-        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"};
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"} << 1 << 0;
     QTest::newRow("empty title")
-        << QByteArray("[M]\r\n001=c.qlv\r\n") << QByteArray("M") << QByteArrayList{"c.qlv <>"};
+        << QByteArray("[M]\r\n001=c.qlv\r\n") << QByteArray("M") << QByteArrayList{"c.qlv <>"} << 0 << 0;
     QTest::newRow("keys without padding find nothing")
-        << QByteArray("[M]\r\n1=a.qlv\r\n2=b.qlv\r\n") << QByteArray("M") << QByteArrayList{};
+        << QByteArray("[M]\r\n1=a.qlv\r\n2=b.qlv\r\n") << QByteArray("M") << QByteArrayList{} << 0 << 2;
     QTest::newRow("numbering gap: only as many keys as entries")
         << QByteArray("[M]\r\n001=a.qlv\r\n002=b.qlv\r\n005=c.qlv\r\n") << QByteArray("M")
-        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"};
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"} << 0 << 1;
+    QTest::newRow("gap and missing file")
+        << QByteArray("[M]\r\n001=a.qlv\r\n002=gone.qlv\r\n004=b.qlv\r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>"} << 1 << 1;
+    QTest::newRow("keys out of order")
+        << QByteArray("[M]\r\n002=b.qlv\r\n001=a.qlv\r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"} << 0 << 0;
+    QTest::newRow("second entry of a key")
+        << QByteArray("[M]\r\n001=a.qlv\r\n001=b.qlv\r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>"} << 0 << 1;
     QTest::newRow("comments are not counted")
-        << QByteArray("[M]\r\n;x\r\n001=a.qlv\r\n") << QByteArray("M") << QByteArrayList{"a.qlv <Alpha>"};
+        << QByteArray("[M]\r\n;x\r\n001=a.qlv\r\n") << QByteArray("M") << QByteArrayList{"a.qlv <Alpha>"} << 0
+        << 0;
     QTest::newRow("duplicates kept")
         << QByteArray("[M]\r\n001=a.qlv\r\n002=a.qlv\r\n") << QByteArray("M")
-        << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>"};
+        << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>"} << 0 << 0;
     // A value is a level when a regular file is at the directory + "/" +
     // value, whatever path it takes; folders, FIFOs and NUL bytes are not.
     const QByteArray self = QFileInfo(m_dir.path()).fileName().toUtf8();
@@ -153,15 +170,17 @@ void TestLevelList::load_data()
             + QByteArray("012=a.qlv\0x\r\n", 13)
         << QByteArray("M")
         << QByteArrayList{"../" + self + "/b.qlv <Beta>", "sub/a.qlv <Sub>", "a.qlv <Alpha>",
-                          "back\\slash.qlv <Back>"};
+                          "back\\slash.qlv <Back>"}
+        << 8 << 0;
     // Links are followed to what they name; a value that starts with a
     // separator still lies in the directory.
     QTest::newRow("links, devices and a leading separator")
         << QByteArray("[M]\r\n001=link.qlv\r\n002=dangling.qlv\r\n003=dirlink.qlv\r\n004=null.qlv\r\n"
                       "005=/a.qlv\r\n006=sub/../b.qlv\r\n007=a.qlv/\r\n")
-        << QByteArray("M") << QByteArrayList{"link.qlv <Alpha>", "/a.qlv <Alpha>", "sub/../b.qlv <Beta>"};
+        << QByteArray("M") << QByteArrayList{"link.qlv <Alpha>", "/a.qlv <Alpha>", "sub/../b.qlv <Beta>"}
+        << 4 << 0;
     QTest::newRow("missing game mode") << QByteArray("[M]\r\n001=a.qlv\r\n") << QByteArray("X")
-                                       << QByteArrayList{};
+                                       << QByteArrayList{} << 0 << 0;
 }
 
 void TestLevelList::load()
@@ -169,6 +188,8 @@ void TestLevelList::load()
     QFETCH(QByteArray, ini);
     QFETCH(QByteArray, mode);
     QFETCH(QByteArrayList, rows);
+    QFETCH(int, missingFile);
+    QFETCH(int, afterGap);
 
     QDir(m_dir.path()).mkpath("sub");
     testfiles::write(path("sub/a.qlv"), testfiles::levelFile("Sub"));
@@ -182,6 +203,38 @@ void TestLevelList::load()
     QByteArrayList loaded{"before"};
     LoadLevelList(*doc, dir(), mode, loaded);
     QCOMPARE(loaded, QByteArrayList{"before"} + rows);
+    const THiddenLevelEntries hidden = HiddenLevelEntries(*doc, dir(), mode, rows.size());
+    QCOMPARE(hidden.missingFile, missingFile);
+    QCOMPARE(hidden.afterGap, afterGap);
+}
+
+// A key that names no entry reads "not_found": with a file of that name in
+// the folder, it is a row that stands for no entry.
+void TestLevelList::hiddenBesideNotFound_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("missingFile");
+    QTest::addColumn<int>("afterGap");
+
+    QTest::newRow("keys without padding") << QByteArray("[M]\r\n1=a.qlv\r\n2=b.qlv\r\n") << 2 << 0 << 2;
+    QTest::newRow("gap") << QByteArray("[M]\r\n001=a.qlv\r\n003=b.qlv\r\n") << 2 << 0 << 1;
+    QTest::newRow("gap and missing file") << QByteArray("[M]\r\n001=gone.qlv\r\n003=b.qlv\r\n") << 1 << 1 << 1;
+}
+
+void TestLevelList::hiddenBesideNotFound()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, rows);
+    QFETCH(int, missingFile);
+    QFETCH(int, afterGap);
+
+    testfiles::write(path("not_found"), testfiles::levelFile("Nothing"));
+    auto doc = openWith(ini);
+    QByteArrayList loaded;
+    LoadLevelList(*doc, dir(), "M", loaded);
+    QCOMPARE(loaded.size(), rows);
+    QCOMPARE(HiddenLevelEntries(*doc, dir(), "M", loaded.size()), (THiddenLevelEntries{missingFile, afterGap}));
 }
 
 void TestLevelList::loadStopsAtUnreadableLevel()

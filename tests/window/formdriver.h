@@ -42,6 +42,7 @@ public:
         , addGameModeButton(find<QPushButton>(window, "BAdd"))
         , removeGameModeButton(find<QPushButton>(window, "BRemove"))
         , levelList(find<vantorel::TDragListBox>(window, "LBLevelList"))
+        , levelListNotice(find<QLabel>(window, "levelListNotice"))
     {
     }
 
@@ -75,12 +76,14 @@ public:
     QPushButton *const addAllButton;
 
     // The level list, on the right: the game-mode box with "+" and "-"
-    // beside it, and the game mode's levels.
+    // beside it, and the game mode's levels; above them, while shown, the
+    // notice of the game mode's entries that the list leaves out.
     QFrame *const levelListPanel;
     QComboBox *const gameModeBox;
     QPushButton *const addGameModeButton;
     QPushButton *const removeGameModeButton;
     vantorel::TDragListBox *const levelList;
+    QLabel *const levelListNotice;
 
 private:
     template <typename T>

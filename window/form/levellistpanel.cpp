@@ -9,6 +9,7 @@
 #include "window/form/documentclose.h"
 #include "window/form/errorguard.h"
 #include "window/form/gamemodebox.h"
+#include "window/form/levellistnotice.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/rowlistmodel.h"
 #include "window/rows/rowmoves.h"
@@ -37,6 +38,7 @@ TLevelListPanel::TLevelListPanel(QWidget *window, QComboBox *gameModeBox, TDragL
     , m_levelList(levelList)
     , m_addButton(addButton)
     , m_removeButton(removeButton)
+    , m_notice(new TLevelListNotice(levelList))
     , m_history(*this)
 {
     m_levelList->setDropTarget(true);
@@ -67,12 +69,14 @@ void TLevelListPanel::lock()
     m_gameModeBox->clear();
     enableControls(TControls::Off);
     m_levelList->clear();
+    m_notice->clear();
 }
 
 void TLevelListPanel::showMissingFolder()
 {
     enableControls(TControls::Off);
     m_levelList->clear();
+    m_notice->clear();
     m_gameModeBox->clear();
     m_gameModeBox->addItem(QStringLiteral("Directory does not exist.")); // no game mode: no bytes
     m_gameModeBox->setCurrentIndex(0);
@@ -107,6 +111,7 @@ void TLevelListPanel::showFirstGameMode()
     if (m_gameModeBox->count() == 0) {
         enableControls(TControls::NoGameMode);
         m_levelList->clear();
+        m_notice->clear();
         return;
     }
     enableControls(TControls::Editable);
@@ -133,11 +138,23 @@ void TLevelListPanel::loadLevelList()
         LoadLevelList(*document(), m_folder, selectedGameMode(), entries);
     } catch (...) {
         m_levelList->setEnabled(false);
+        m_notice->clear();
         show();
         throw;
     }
     show();
     m_levelList->setEnabled(CanHoldLevelList(selectedGameMode()));
+    noteHiddenEntries(entries.size());
+}
+
+// Only for a list that can be edited: the entries go with its next save.
+void TLevelListPanel::noteHiddenEntries(qsizetype shownRows)
+{
+    const QByteArray mode = selectedGameMode();
+    if (!document() || mode.isNull() || !m_levelList->isEnabled())
+        m_notice->clear();
+    else
+        m_notice->tell(HiddenLevelEntries(*document(), m_folder, mode, shownRows));
 }
 
 void TLevelListPanel::addGameMode()
@@ -190,6 +207,9 @@ void TLevelListPanel::save()
     if (mode.isNull() || !document())
         return;
     const TPackedBytes rows = m_levelList->rows()->allBytes();
+    // The save writes exactly the rows shown; a change of another program
+    // that it takes in is shown, and told of, anew.
+    m_notice->clear();
     m_history.write([&](TIniDocument &doc) { SaveLevelList(doc, mode, rows); });
 }
 
@@ -283,6 +303,7 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
     if (rows == TRows::Known && index >= 0 && view.rowsKnown) {
         showRows(view.rows);
         m_levelList->setEnabled(CanHoldLevelList(view.gameMode));
+        noteHiddenEntries(view.rows.size());
     } else {
         loadLevelList();
     }

@@ -18,12 +18,15 @@ namespace vantorel {
 
 class TDragListBox;
 class TIniDocument;
+class TLevelListNotice;
 enum class TRowMove;
 struct TRow;
 
 // The right-hand panel: the game-mode box, the level list of the selected
 // game mode, and "+" and "-". It shows the history's document and writes
-// every change through the history, so each write is one undo step.
+// every change through the history, so each write is one undo step. A
+// notice above the list tells of the entries of the game mode that its
+// rows leave out, until a save drops them.
 class TLevelListPanel : public QObject, public THistoryWindow
 {
     Q_OBJECT
@@ -96,6 +99,9 @@ private:
     void showFirstGameMode();
     QString refusedGameModeName(const QByteArray &name) const;
     void showRows(const TPackedBytes &rows);
+    // Tells of the entries the `shownRows` rows, read from the document,
+    // leave out of the game mode shown.
+    void noteHiddenEntries(qsizetype shownRows);
     void restoreSelection(const TEditView &view);
 
     QWidget *m_window;
@@ -103,6 +109,7 @@ private:
     TDragListBox *m_levelList;
     QPushButton *m_addButton;
     QPushButton *m_removeButton;
+    TLevelListNotice *m_notice;
     QByteArray m_folder;
     // The level-list row a drag started from, until that drag ends.
     QPersistentModelIndex m_draggedRow;
