@@ -2,14 +2,17 @@
 
 #include "history/filewatch.h"
 #include "levels/levellist.h"
+#include "storage/fileerror.h"
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "storage/mergechange.h"
+#include "storage/threewaymerge.h"
 
 #include <QHash>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vantorel {
@@ -101,16 +104,91 @@ void TEditHistory::write(const std::function<void(TIniDocument &doc)> &change)
             now && !m_window.keepPendingChange(m_path))
             m_baseline.revert(*m_document, *now);
     }
-    writeChecked(change);
+    writeChecked([&change](TIniDocument &doc, bool) { change(doc); });
 }
 
-void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc)> &change)
+namespace {
+
+QByteArrayList fileNames(const QByteArrayList &entries)
+{
+    QByteArrayList names;
+    names.reserve(entries.size());
+    for (const QByteArray &entry : entries)
+        names.append(ExtractLevelFileName(entry, false));
+    return names;
+}
+
+QByteArrayList listOf(const TPackedBytes &rows)
+{
+    QByteArrayList list;
+    list.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        list.append(rows.at(i).toByteArray());
+    return list;
+}
+
+// The edit from `base` to `ours` put onto `theirs`, all level entries,
+// compared by the file names they hold; none when both changed the same
+// rows.
+std::optional<TPackedBytes> mergeRows(const QByteArrayList &base, const QByteArrayList &ours,
+                                      const QByteArrayList &theirs)
+{
+    const std::optional<QList<TMergedItem>> merged =
+        MergeThreeWay(fileNames(base), fileNames(ours), fileNames(theirs));
+    if (!merged)
+        return std::nullopt;
+    TPackedBytes rows;
+    for (const TMergedItem &item : *merged) {
+        const QByteArrayList &side = item.side == TMergedItem::Base ? base
+                                   : item.side == TMergedItem::Ours ? ours
+                                                                    : theirs;
+        rows.append(side.at(item.index));
+    }
+    return rows;
+}
+
+} // namespace
+
+void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &rows)
+{
+    // The rows the edit started from, as the window showed them.
+    const TEditView start = m_actionView;
+    const bool startKnown = start.rowsKnown && start.gameMode == mode;
+    std::optional<TPackedBytes> merged;
+    const auto save = [&](TIniDocument &doc, bool tookIn) {
+        if (tookIn && startKnown) {
+            QByteArrayList theirs;
+            LoadLevelList(doc, m_window.gameFolder(), mode, theirs);
+            const QByteArrayList base = listOf(start.rows);
+            if (fileNames(theirs) != fileNames(base))
+                merged = mergeRows(base, listOf(rows), theirs);
+        }
+        SaveLevelList(doc, mode, merged ? *merged : rows);
+    };
+    if (m_baseline.hasPendingChange()) {
+        if (const auto now = m_baseline.outsideChange(m_document->fileName());
+            now && !m_window.keepPendingChange(m_path))
+            m_baseline.revert(*m_document, *now);
+    }
+    writeChecked(save);
+    if (merged) {
+        // The window shows what the file holds now, its selection following
+        // the rows.
+        const TEditView shown = m_window.captureView();
+        TEditView view = followView(shown, *merged);
+        view.rows = *merged;
+        view.rowsKnown = true;
+        m_window.showDocument(view, THistoryWindow::TRows::Known);
+    }
+}
+
+void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc, bool tookIn)> &change)
 {
     TIniDocument &doc = *m_document;
     const bool wasPending = m_baseline.hasPendingChange();
     TDiskBaseline::TWrite written;
     try {
-        written = m_baseline.write(doc, [&] { change(doc); });
+        written = m_baseline.write(doc, [&](bool tookIn) { change(doc, tookIn); });
     } catch (...) {
         if (!wasPending)
             m_pendingView = m_actionView;
@@ -120,8 +198,11 @@ void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc)> &ch
     m_refresh = m_refresh || written.tookIn;
     if (written.before != written.after) {
         // With a change pending, the step goes back to before that change.
-        const TEditView &viewBefore = wasPending ? m_pendingView : m_actionView;
-        push({written.before, written.after, viewBefore, viewBefore, m_moveId});
+        TEditView viewBefore = wasPending ? m_pendingView : m_actionView;
+        // The rows shown then were not what the file held before the write.
+        if (written.tookIn)
+            viewBefore.rowsKnown = false;
+        push({written.before, written.after, written.base, viewBefore, viewBefore, m_moveId});
         m_stepMade = true;
         trim();
     }
@@ -162,7 +243,8 @@ void TEditHistory::undo()
     if (m_index == 0)
         return;
     const TStep &step = m_steps[size_t(m_index - 1)];
-    apply(step.after, step.before, step.viewBefore);
+    if (!apply(step.after, step.before, step.after, step.base, step.viewBefore))
+        return;
     --m_index;
     emit stateChanged();
 }
@@ -172,27 +254,50 @@ void TEditHistory::redo()
     if (!usable() || !canRedo())
         return;
     const TStep &step = m_steps[size_t(m_index)];
-    apply(step.before, step.after, step.viewAfter);
+    if (!apply(step.before, step.after, step.base, step.after, step.viewAfter))
+        return;
     ++m_index;
     emit stateChanged();
 }
 
-void TEditHistory::apply(const TFileSnapshot &from, const TFileSnapshot &to, const TEditView &view)
+bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &target,
+                         const TFileSnapshot &mergeFrom, const TFileSnapshot &mergeTo, const TEditView &view)
 {
-    const TFileSnapshot now = TFileSnapshot::Take(m_path);
-    TFileSnapshot target = to;
-    const bool exact = now == from;
+    const TFileSnapshot onDisk = TFileSnapshot::Take(m_path);
+    TFileSnapshot now = onDisk;
+    // A file that is gone already, where the step wants none, is done.
+    const bool exact = now == expected || (!now.exists && !target.exists && !fs::fileExists(m_path));
+    TFileSnapshot written = target;
+    TMergedFile merged;
     if (!exact) {
-        std::unique_ptr<TIniDocument> merged = TIniDocument::Parse(m_path, QByteArray());
-        merged->SetLines(MergeChange(from.bytes, to.bytes, now.bytes));
-        target = TFileSnapshot::Of(merged->toBytes());
+        if (!now.exists) {
+            // A folder (or a FIFO) in its place is never written over. A file
+            // another program removed is written again only when the user
+            // says so, and then with all the user last had, not just the
+            // step's game modes.
+            if (fs::directoryExists(m_path) || fs::fileExists(m_path))
+                throw TFileError::createError(m_path);
+            if (!m_window.confirmRewrite(m_path))
+                return false;
+            now = m_baseline.lastContent().exists ? m_baseline.lastContent() : expected;
+        }
+        TIniDocument::CheckEncoding(m_path, now.bytes);
+        merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
+        if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
+            return false;
+        written = TFileSnapshot::Of(merged.bytes);
     }
-    if (target != now)
-        target.restore(m_path);
-    m_baseline.wrote(target);
-    m_document = TIniDocument::Parse(m_path, target.bytes);
-    // Put back exactly, the file shows the rows the view held.
-    m_window.showDocument(view, exact ? THistoryWindow::TRows::Known : THistoryWindow::TRows::Read);
+    if (written != onDisk)
+        written.restore(m_path);
+    m_baseline.wrote(written);
+    m_document = TIniDocument::Parse(m_path, written.bytes);
+    // Put back exactly, the file shows the rows the view held; otherwise
+    // they are read, and the selection follows them.
+    m_window.showDocument(view, exact && view.rowsKnown ? THistoryWindow::TRows::Known
+                                                        : THistoryWindow::TRows::Followed);
+    if (!merged.conflicts.isEmpty())
+        m_window.tellKeptOutsideChange(m_path, merged.conflicts);
+    return true;
 }
 
 TEditHistory::TAction::TAction(TEditHistory &history)
@@ -285,7 +390,10 @@ void TEditHistory::takeInOutsideChange()
     if (!now)
         return;
     if (m_baseline.hasPendingChange() && m_window.keepPendingChange(m_path)) {
-        writeChecked([](TIniDocument &doc) { doc.Flush(); });
+        writeChecked([](TIniDocument &doc, bool) { doc.Flush(); });
+        // The change went onto the other program's: the rows shown are read
+        // again.
+        m_window.showDocument(m_window.captureView(), THistoryWindow::TRows::Followed);
         return;
     }
     const TEditView view = m_window.captureView();
@@ -302,6 +410,8 @@ void TEditHistory::trim()
     while (count() - dropped > 1 && bytes > MaxBytes) {
         const TStep &oldest = m_steps[size_t(dropped)];
         bytes -= oldest.before.bytes.size();
+        if (oldest.base.bytes.constData() != oldest.before.bytes.constData())
+            bytes -= oldest.base.bytes.size();
         if (oldest.after.bytes.constData() != m_steps[size_t(dropped + 1)].before.bytes.constData())
             bytes -= oldest.after.bytes.size();
         ++dropped;
@@ -318,6 +428,8 @@ qsizetype TEditHistory::storedBytes() const
     for (const TStep &step : m_steps) {
         if (step.before.bytes.constData() != previous)
             bytes += step.before.bytes.size();
+        if (step.base.bytes.constData() != step.before.bytes.constData())
+            bytes += step.base.bytes.size();
         bytes += step.after.bytes.size();
         previous = step.after.bytes.constData();
     }

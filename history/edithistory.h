@@ -55,6 +55,16 @@ public:
     // Asks whether a change that could not be written is kept, now that
     // another program changed the file at `path` too.
     virtual bool keepPendingChange(const QByteArray &path) = 0;
+    // Asks whether an undo or redo may write the file at `path` anew, now
+    // that another program removed it.
+    virtual bool confirmRewrite(const QByteArray &path) = 0;
+    // Asks whether an undo or redo goes on where it can, leaving the game
+    // modes `names` as the file holds them: several sections there share
+    // one of these names, so which of them the step changed is unclear.
+    virtual bool confirmPartialUndo(const QByteArray &path, const QByteArrayList &names) = 0;
+    // Tells that an undo or redo left the game modes `names` (a null name:
+    // the lines before the first one) as another program changed them.
+    virtual void tellKeptOutsideChange(const QByteArray &path, const QByteArrayList &names) = 0;
     // Whether the user is in the middle of something (a drag, a dialog, a
     // pressed mouse button) that holds rows a reload would replace.
     virtual bool isBusy() const = 0;
@@ -107,8 +117,19 @@ public:
     // Runs `change`, which changes the document and writes it; the write
     // becomes a step when it changed a byte of the file.
     void write(const std::function<void(TIniDocument &doc)> &change);
+    // Writes `rows` (level entries) as the level list of `mode`. When
+    // another program changed that level list since the window showed it
+    // at the start of the action, the edit of the shown rows is put onto
+    // the other program's rows instead, unless both changed the same rows
+    // (then the shown rows win, and undo gives back the other program's);
+    // the window is then shown what was written.
+    void writeLevelList(const QByteArray &mode, const TPackedBytes &rows);
     // Throw TFileError when the file cannot be written; the step then
-    // stays where it is.
+    // stays where it is. When another program changed the file since, only
+    // the step's own change is taken back (or done again): the game modes
+    // both changed in the same place keep the other program's version; a
+    // file removed is written again only if the user says so, a folder or
+    // other non-file in its place never.
     void undo();
     void redo();
 
@@ -148,20 +169,24 @@ private:
     {
         TFileSnapshot before;
         TFileSnapshot after;
+        // What the step's change was made on (see TDiskBaseline::TWrite).
+        TFileSnapshot base;
         TEditView viewBefore;
         TEditView viewAfter;
         int moveId = -1;
     };
 
-    void writeChecked(const std::function<void(TIniDocument &doc)> &change);
+    void writeChecked(const std::function<void(TIniDocument &doc, bool tookIn)> &change);
     void push(TStep step);
     void beginAction();
     void endAction();
     void showReloaded(const TEditView &view, const TIniDocument &before);
     bool usable() const;
-    // Puts the file from `from` to `to`: exactly, or by the change between
-    // them when another program changed the file.
-    void apply(const TFileSnapshot &from, const TFileSnapshot &to, const TEditView &view);
+    // Puts the file that held `expected` to `target`: exactly when it
+    // still does, otherwise by the change from `mergeFrom` to `mergeTo`.
+    // False when the user chose to leave the file alone.
+    bool apply(const TFileSnapshot &expected, const TFileSnapshot &target, const TFileSnapshot &mergeFrom,
+               const TFileSnapshot &mergeTo, const TEditView &view);
     void diskNoticed();
     void trim();
     qsizetype storedBytes() const;

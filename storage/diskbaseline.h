@@ -23,7 +23,8 @@ public:
     // Opens the document of `path` from a single read, which becomes the
     // baseline. Throws TFileError when the file cannot be read.
     std::unique_ptr<TIniDocument> open(const QByteArray &path);
-    // The same with what the file holds, read just before.
+    // The same with what the file holds, read just before (as when another
+    // program changed it): what the file last held stays known.
     std::unique_ptr<TIniDocument> open(const QByteArray &path, const TFileSnapshot &now);
 
     bool hasPendingChange() const { return m_pending; }
@@ -43,12 +44,25 @@ public:
     {
         TFileSnapshot before;
         TFileSnapshot after;
+        // What the change was made on: `before`, unless the file was gone
+        // (removed, or a folder in its place) and the document wrote it
+        // anew from what it last held, which is then this.
+        TFileSnapshot base;
         bool tookIn = false; // another program's change was taken in first
     };
     // Runs `change`, which changes `doc` and writes its file, after taking
-    // in what another program wrote since the baseline. When `change`
-    // throws, the document keeps its change as pending.
-    TWrite write(TIniDocument &doc, const std::function<void()> &change);
+    // in what another program wrote since the baseline; `change` is told
+    // whether it did. When `change` throws, the document keeps its change
+    // as pending.
+    TWrite write(TIniDocument &doc, const std::function<void(bool tookIn)> &change);
+    TWrite write(TIniDocument &doc, const std::function<void()> &change)
+    {
+        return write(doc, [&change](bool) { change(); });
+    }
+
+    // What the file held when the editor last read or wrote it, leaving
+    // out that it was found gone since: what the user last had.
+    const TFileSnapshot &lastContent() const { return m_lastContent; }
 
     // The last write before the document is freed: a change that has not
     // reached the file is written as by write(); nothing else is, so the
@@ -60,7 +74,10 @@ public:
     void wrote(const TFileSnapshot &written);
 
 private:
+    void setSnapshot(const TFileSnapshot &snapshot);
+
     TFileSnapshot m_snapshot;
+    TFileSnapshot m_lastContent;
     bool m_pending = false;
 };
 

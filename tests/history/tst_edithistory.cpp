@@ -26,6 +26,11 @@ public:
     QList<TEditView> shown;
     QList<TRows> shownRows;
     bool keepChange = true;
+    bool rewrite = false;
+    int rewriteQuestions = 0;
+    bool partial = false;
+    QList<QByteArrayList> partialQuestions;
+    QList<QByteArrayList> kept;
 
     TEditView captureView() const override { return view; }
     void showDocument(const TEditView &v, TRows rows) override
@@ -34,6 +39,17 @@ public:
         shownRows.append(rows);
     }
     bool keepPendingChange(const QByteArray &) override { return keepChange; }
+    bool confirmRewrite(const QByteArray &) override
+    {
+        ++rewriteQuestions;
+        return rewrite;
+    }
+    bool confirmPartialUndo(const QByteArray &, const QByteArrayList &names) override
+    {
+        partialQuestions.append(names);
+        return partial;
+    }
+    void tellKeptOutsideChange(const QByteArray &, const QByteArrayList &names) override { kept.append(names); }
     bool isBusy() const override { return false; }
     bool runGuarded(const std::function<void()> &work) override
     {
@@ -95,7 +111,7 @@ void TestEditHistory::init()
 void TestEditHistory::stepsPutBackExactBytes()
 {
     QSignalSpy changed(m_history.get(), &TEditHistory::stateChanged);
-    m_window.view.gameMode = "CTF";
+    m_window.view = {"CTF", {}, -1, 0, {"a.qlv <A>"}, true};
     write("CTF", {"a.qlv", "c.qlv"});
     const QByteArray afterFirst = file();
     write("CTF", {"a.qlv", "c.qlv"});
@@ -133,7 +149,7 @@ void TestEditHistory::undoKeepsAnotherProgramsChange()
     m_history->undo();
     const QByteArray now = file();
     QVERIFY2(now.contains("[CTF]\r\n001=a.qlv") && now.contains("001=z.qlv"), now.constData());
-    QCOMPARE(m_window.shownRows.last(), THistoryWindow::TRows::Read);
+    QCOMPARE(m_window.shownRows.last(), THistoryWindow::TRows::Followed);
 }
 
 // The drop and the end of a drag are one step, and a move that puts the

@@ -17,12 +17,10 @@ Q_DECLARE_METATYPE(TFileSnapshot)
 
 namespace {
 
-// The text a document writes for `lines`.
-QByteArray written(const QByteArrayList &lines)
+// The text a document writes for `bytes`.
+QByteArray written(const QByteArray &bytes)
 {
-    std::unique_ptr<TIniDocument> doc = TIniDocument::Parse(QByteArray(), QByteArray());
-    doc->SetLines(lines);
-    return doc->toBytes();
+    return TIniDocument::Parse(QByteArray(), bytes)->toBytes();
 }
 
 } // namespace
@@ -75,8 +73,9 @@ void TestDiskBaseline::merge_data()
     QTest::newRow("a section we removed goes") << a + nl + b << b << a + nl + b + nl + c << b + nl + c;
     QTest::newRow("a section we added comes") << a << a + nl + c << "; note\r\n" + a
                                               << "; note\r\n" + a + nl + c;
+    // The other program's spelling of the name stays, with our change.
     QTest::newRow("case is folded in names") << a + nl + b << b + nl + a2 << "[a]\r\n001=a.qlv\r\n" + nl + b2
-                                             << b2 + nl + a2;
+                                             << b2 + nl + "[a]\r\n001=b.qlv\r\n";
     QTest::newRow("the leading comment block stays first")
         << "; one\r\n" + a << "; two\r\n" + a << a + nl + b << "; two\r\n" + a + nl + b;
     QTest::newRow("nothing changed: what the disk holds, as written")
@@ -89,7 +88,7 @@ void TestDiskBaseline::merge()
     QFETCH(QByteArray, to);
     QFETCH(QByteArray, current);
     QFETCH(QByteArray, merged);
-    QCOMPARE(written(MergeChange(from, to, current)), merged);
+    QCOMPARE(written(MergeChange(from, to, current, TMergeConflict::TakeChange).bytes), merged);
 }
 
 // Another program appended a game mode after our last read; our save of

@@ -5,6 +5,7 @@
 #include "levels/listrows.h"
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
+#include "storage/threewaymerge.h"
 #include "window/form/dialogs.h"
 #include "window/form/documentclose.h"
 #include "window/form/errorguard.h"
@@ -188,7 +189,10 @@ void TLevelListPanel::removeGameMode()
     if (!askYesNo(m_window, QStringLiteral("Remove game mode"), question))
         return;
     m_levelList->clear();
-    save();
+    // The whole game mode goes, whatever another program put in it since.
+    const QByteArray mode = selectedGameMode();
+    if (!mode.isNull() && document())
+        m_history.write([&mode](TIniDocument &doc) { SaveLevelList(doc, mode, QByteArrayList()); });
     m_gameModeBox->removeItem(m_gameModeBox->currentIndex());
     showFirstGameMode();
 }
@@ -206,11 +210,10 @@ void TLevelListPanel::save()
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !document())
         return;
-    const TPackedBytes rows = m_levelList->rows()->allBytes();
-    // The save writes exactly the rows shown; a change of another program
-    // that it takes in is shown, and told of, anew.
+    // The save writes the rows shown, with another program's change to
+    // them merged in; what it took in is shown, and told of, anew.
     m_notice->clear();
-    m_history.write([&](TIniDocument &doc) { SaveLevelList(doc, mode, rows); });
+    m_history.writeLevelList(mode, m_levelList->rows()->allBytes());
 }
 
 void TLevelListPanel::appendRows(const std::function<void(std::vector<TRow> &rows)> &make)
@@ -315,13 +318,15 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
         restoreSelection(view);
 }
 
-// Changes only the rows that differ: after an undo most of a long list
-// stays as it is.
+// Changes only the rows that differ, so that after an undo most of a long
+// list stays as it is, and a row that stays keeps its place in the model
+// (a drag follows the row it started from).
 void TLevelListPanel::showRows(const TPackedBytes &rows)
 {
     qsizetype head = 0;
     qsizetype tail = 0;
-    qsizetype removed = 0;
+    QList<QByteArray> shownMiddle;
+    QList<QByteArray> newMiddle;
     {
         // Let go of the shown rows before they change: a copy still held
         // would have the list copy them all.
@@ -331,14 +336,22 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
             ++head;
         while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
             ++tail;
-        removed = shown.size() - head - tail;
+        for (qsizetype i = head; i < shown.size() - tail; ++i)
+            shownMiddle.append(shown.at(i).toByteArray());
     }
-    m_levelList->rows()->removeRows(int(head), int(removed));
-    std::vector<TRow> added;
-    added.reserve(size_t(rows.size() - head - tail));
     for (qsizetype i = head; i < rows.size() - tail; ++i)
-        added.push_back(levelEntryRow(rows.at(i).toByteArray()));
-    m_levelList->rows()->insertRows(int(head), added);
+        newMiddle.append(rows.at(i).toByteArray());
+    const QList<TEditHunk> hunks = DiffSequences(shownMiddle, newMiddle);
+    // From the bottom up, so that the places of the hunks above stay.
+    for (auto hunk = hunks.crbegin(); hunk != hunks.crend(); ++hunk) {
+        const int at = int(head + hunk->baseBegin);
+        m_levelList->rows()->removeRows(at, int(hunk->baseEnd - hunk->baseBegin));
+        std::vector<TRow> added;
+        added.reserve(size_t(hunk->changedEnd - hunk->changedBegin));
+        for (qsizetype i = hunk->changedBegin; i < hunk->changedEnd; ++i)
+            added.push_back(levelEntryRow(newMiddle.at(i)));
+        m_levelList->rows()->insertRows(at, added);
+    }
 }
 
 void TLevelListPanel::restoreSelection(const TEditView &view)
@@ -380,6 +393,46 @@ bool TLevelListPanel::keepPendingChange(const QByteArray &path)
                        "written to it.\nDo you want to keep your change? (No takes the file as "
                        "it is now.)")
                         .arg(displayText(path)));
+}
+
+bool TLevelListPanel::confirmRewrite(const QByteArray &path)
+{
+    return askYesNo(m_window, programTitle(),
+                    tr("\"%1\" was removed by another program.\nDo you want it to be created again, holding what "
+                       "it last held with this step undone or redone?")
+                        .arg(displayText(path)));
+}
+
+namespace {
+
+// "CTF", "Race" as a list for a message.
+QString gameModeList(const QByteArrayList &names)
+{
+    QStringList shown;
+    for (const QByteArray &name : names) {
+        shown.append(name.isNull() ? TLevelListPanel::tr("the lines before the first game mode")
+                                   : QStringLiteral("\"%1\"").arg(displayText(name)));
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool TLevelListPanel::confirmPartialUndo(const QByteArray &path, const QByteArrayList &names)
+{
+    return askYesNo(m_window, programTitle(),
+                    tr("\"%1\" holds more than one game mode named %2, so which of them this step changed "
+                       "cannot be told; they stay as the file holds them.\nDo you want the rest of the step "
+                       "to be undone or redone?")
+                        .arg(displayText(path), gameModeList(names)));
+}
+
+void TLevelListPanel::tellKeptOutsideChange(const QByteArray &path, const QByteArrayList &names)
+{
+    showError(m_window, programTitle(),
+              tr("The step could not be undone or redone in %1: another program changed the same levels "
+                 "in \"%2\", and its version stays.")
+                  .arg(gameModeList(names), displayText(path)));
 }
 
 bool TLevelListPanel::isBusy() const

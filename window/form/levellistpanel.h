@@ -68,7 +68,8 @@ public:
     void addGameMode();
     void removeGameMode();
 
-    // Writes the shown rows as the selected game mode's level list.
+    // Writes the shown rows as the selected game mode's level list; an edit
+    // of rows another program changed meanwhile goes onto its rows.
     void save();
     // Appends the rows `make` makes, then saves; rows made before `make`
     // failed stay, unsaved.
@@ -89,6 +90,9 @@ public:
     TEditView captureView() const override;
     void showDocument(const TEditView &view, TRows rows) override;
     bool keepPendingChange(const QByteArray &path) override;
+    bool confirmRewrite(const QByteArray &path) override;
+    bool confirmPartialUndo(const QByteArray &path, const QByteArrayList &names) override;
+    void tellKeptOutsideChange(const QByteArray &path, const QByteArrayList &names) override;
     bool isBusy() const override;
     bool runGuarded(const std::function<void()> &work) override;
 

@@ -223,11 +223,12 @@ void TestOutsideChanges::failedChangeMeetsOutsideChange_data()
     QTest::addColumn<QString>("keptShown");
 
     const QByteArray outside = "[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n001=e.qlv\r\n";
-    QByteArray mine = "[Race]\r\n001=e.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n";
+    // Our six rows after the other program's a: its removal of b and c stays.
+    QByteArray mine = "[Race]\r\n001=e.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n";
     for (const char letter : QByteArray("abcdef"))
-        mine += QByteArray::number(letter - 'a' + 4).rightJustified(3, '0') + '=' + letter + ".qlv\r\n";
+        mine += QByteArray::number(letter - 'a' + 2).rightJustified(3, '0') + '=' + letter + ".qlv\r\n";
     QTest::newRow("keep mine") << QMessageBox::Yes << mine
-                               << QStringLiteral("on [CTF*|Race] [a.qlv <A>|b.qlv <B>|c.qlv <C>|a.qlv <A>|b.qlv "
+                               << QStringLiteral("on [CTF*|Race] [a.qlv <A>|a.qlv <A>|b.qlv "
                                                  "<B>|c.qlv <C>|d.qlv <D>|e.qlv <E>|f.qlv <F>] @0");
     QTest::newRow("take the file") << QMessageBox::No << outside << QStringLiteral("on [CTF*|Race] [a.qlv <A>] @0");
 }
