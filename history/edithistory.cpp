@@ -270,22 +270,30 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
     TFileSnapshot written = target;
     TMergedFile merged;
     if (!exact) {
-        if (!now.exists) {
+        if (!now.exists || (now.bytes.isEmpty() && !expected.bytes.isEmpty())) {
             // A folder (or a FIFO) in its place is never written over. A file
-            // another program removed is written again only when the user
-            // says so, and then with all the user last had, not just the
-            // step's game modes.
-            if (fs::directoryExists(m_path) || fs::fileExists(m_path))
+            // another program removed or emptied is written again only when
+            // the user says so, and then with all the user last had, not
+            // just the step's game modes.
+            if (!now.exists && (fs::directoryExists(m_path) || fs::fileExists(m_path)))
                 throw TFileError::createError(m_path);
             if (!m_window.confirmRewrite(m_path))
                 return false;
             now = m_baseline.lastContent().exists ? m_baseline.lastContent() : expected;
         }
-        TIniDocument::CheckEncoding(m_path, now.bytes);
-        merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
-        if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
-            return false;
-        written = TFileSnapshot::Of(merged.bytes);
+        if (now != expected) {
+            TIniDocument::CheckEncoding(m_path, now.bytes);
+            merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
+            if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
+                return false;
+            written = TFileSnapshot::Of(merged.bytes);
+        }
+    }
+    if (written == onDisk && !merged.isClean()) {
+        // Nothing of the step could be put back: it stays where it is.
+        if (!merged.conflicts.isEmpty())
+            m_window.tellKeptOutsideChange(m_path, merged.conflicts);
+        return false;
     }
     if (written != onDisk)
         written.restore(m_path);

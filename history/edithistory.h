@@ -56,7 +56,7 @@ public:
     // another program changed the file at `path` too.
     virtual bool keepPendingChange(const QByteArray &path) = 0;
     // Asks whether an undo or redo may write the file at `path` anew, now
-    // that another program removed it.
+    // that another program removed or emptied it.
     virtual bool confirmRewrite(const QByteArray &path) = 0;
     // Asks whether an undo or redo goes on where it can, leaving the game
     // modes `names` as the file holds them: several sections there share
@@ -127,9 +127,9 @@ public:
     // Throw TFileError when the file cannot be written; the step then
     // stays where it is. When another program changed the file since, only
     // the step's own change is taken back (or done again): the game modes
-    // both changed in the same place keep the other program's version; a
-    // file removed is written again only if the user says so, a folder or
-    // other non-file in its place never.
+    // both changed in the same place keep the other program's version. A
+    // file removed or emptied is written again only if the user says so, a
+    // folder or other non-file in its place never.
     void undo();
     void redo();
 

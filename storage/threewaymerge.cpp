@@ -95,15 +95,19 @@ bool sameChange(const TEditHunk &o, const QList<QByteArray> &ours, const TEditHu
     return true;
 }
 
+bool bothInsertAt(const TEditHunk &o, const TEditHunk &t)
+{
+    return o.baseBegin == o.baseEnd && t.baseBegin == t.baseEnd && o.baseBegin == t.baseBegin;
+}
+
 // Whether two hunks of different sides change the same elements of the
-// base, or insert at the same place, or one inserts inside what the other
-// changes.
+// base, or one inserts inside what the other changes.
 bool clash(const TEditHunk &o, const TEditHunk &t)
 {
     const bool oInserts = o.baseBegin == o.baseEnd;
     const bool tInserts = t.baseBegin == t.baseEnd;
     if (oInserts && tInserts)
-        return o.baseBegin == t.baseBegin;
+        return false;
     if (oInserts)
         return t.baseBegin < o.baseBegin && o.baseBegin < t.baseEnd;
     if (tInserts)
@@ -156,7 +160,7 @@ std::optional<QList<TMergedItem>> MergeThreeWay(const QList<QByteArray> &base, c
         if (o < mine.size() && t < other.size()) {
             const TEditHunk &a = mine.at(o);
             const TEditHunk &b = other.at(t);
-            if (clash(a, b)) {
+            if (clash(a, b) || (bothInsertAt(a, b) && sameChange(a, ours, b, theirs))) {
                 if (!sameChange(a, ours, b, theirs))
                     return std::nullopt;
                 take(a, TMergedItem::Ours);

@@ -37,9 +37,10 @@ QList<TEditHunk> DiffSequences(const QList<QByteArray> &base, const QList<QByteA
 // Puts two changes of one sequence together: what `ours` changed from
 // `base` and what `theirs` changed from it, each kept where the other left
 // the elements alone. Changes of both to the same elements (overlapping, or
-// both inserting at one place) are a conflict, unless both made the same
-// change; then there is no result. An insertion just before or after the
-// elements the other side changed is no conflict.
+// one inserting inside what the other changed) are a conflict, unless both
+// made the same change; then there is no result. An insertion just before
+// or after the elements the other side changed is no conflict, and where
+// both insert at one place, ours come first.
 //
 // The elements are compared as whole byte strings; each side's change is
 // DiffSequences of it.

@@ -9,9 +9,13 @@
 #include "storage/inidocument.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
 
 using namespace vantorel;
 
@@ -79,6 +83,13 @@ private slots:
     void boundedSteps();
     void failedUndoKeepsTheStep();
     void outsideChangeIsShown();
+    void undoMergesTheRows_data();
+    void undoMergesTheRows();
+    void undoOntoARemovedFile_data();
+    void undoOntoARemovedFile();
+    void writeOntoAGoneFileOwnsOnlyItsChange();
+    void sharedSectionNamesAsk_data();
+    void sharedSectionNamesAsk();
 
 private:
     void write(const QByteArray &mode, const QByteArrayList &rows)
@@ -185,14 +196,17 @@ void TestEditHistory::boundedSteps()
 void TestEditHistory::failedUndoKeepsTheStep()
 {
     write("CTF", {"c.qlv"});
+    const QByteArray written = file();
     QVERIFY(QFile::remove(m_path));
     QVERIFY(QDir().mkdir(m_path));
     QVERIFY_THROWS_EXCEPTION(TFileError, m_history->undo());
     QCOMPARE(m_history->index(), 1);
+    QCOMPARE(m_window.rewriteQuestions, 0);
     QVERIFY(QDir().rmdir(m_path));
-    testfiles::write(m_path, QByteArray());
+    testfiles::write(m_path, written);
     m_history->undo();
     QCOMPARE(m_history->index(), 0);
+    QCOMPARE(file(), Original);
 }
 
 // The watch tells of another program's write; the window is asked to show
@@ -208,6 +222,135 @@ void TestEditHistory::outsideChangeIsShown()
     QCOMPARE(m_window.shownRows.last(), THistoryWindow::TRows::Followed);
     QCOMPARE(m_history->document()->ValueOf("CTF", "002", ""), QByteArray("e.qlv"));
     QCOMPARE(m_history->count(), 0);
+}
+
+using Edit = std::function<QByteArray(QByteArray)>;
+
+void TestEditHistory::undoMergesTheRows_data()
+{
+    QTest::addColumn<Edit>("outside");
+    QTest::addColumn<QByteArray>("undone");
+    QTest::addColumn<QByteArrayList>("kept");
+    QTest::addColumn<QByteArray>("redone");
+
+    const QByteArray head = "; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n";
+    QTest::newRow("another program's row after ours")
+        << Edit([](QByteArray file) { return file + "003=m.qlv\r\n"; }) << head + "002=m.qlv\r\n"
+        << QByteArrayList() << head + "002=r.qlv\r\n003=m.qlv\r\n";
+    QTest::newRow("another program's row before ours")
+        << Edit([](QByteArray file) { return file.replace("001=a.qlv\r\n002=r.qlv", "001=m.qlv\r\n002=a.qlv\r\n003=r.qlv"); })
+        << QByteArray("; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=m.qlv\r\n002=a.qlv\r\n")
+        << QByteArrayList()
+        << QByteArray("; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=m.qlv\r\n002=a.qlv\r\n003=r.qlv\r\n");
+    // Both changed the row: the other program's stays, and the step too.
+    QTest::newRow("another program changed our row")
+        << Edit([](QByteArray file) { return file.replace("002=r.qlv", "002=z.qlv"); })
+        << head + "002=z.qlv\r\n" << QByteArrayList{"CTF"} << QByteArray();
+}
+
+// Undo takes back only what the step did to a level list another program
+// changed too: a three-way merge of its rows. Where both changed the same
+// rows, the file keeps the other program's and the window says so.
+void TestEditHistory::undoMergesTheRows()
+{
+    QFETCH(Edit, outside);
+    QFETCH(QByteArray, undone);
+    QFETCH(QByteArrayList, kept);
+    QFETCH(QByteArray, redone);
+
+    write("CTF", {"a.qlv", "r.qlv"});
+    QCOMPARE(file(), "; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=r.qlv\r\n");
+    testfiles::write(m_path, outside(file()));
+    m_history->undo();
+    QCOMPARE(file(), undone);
+    QCOMPARE(m_window.kept, kept.isEmpty() ? QList<QByteArrayList>() : QList<QByteArrayList>{kept});
+    QCOMPARE(m_history->index(), kept.isEmpty() ? 0 : 1);
+    if (redone.isNull())
+        return;
+    m_history->redo();
+    QCOMPARE(file(), redone);
+    QCOMPARE(m_history->index(), 1);
+}
+
+void TestEditHistory::undoOntoARemovedFile_data()
+{
+    QTest::addColumn<bool>("noticed");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("unnoticed, no") << false << false;
+    QTest::newRow("unnoticed, yes") << false << true;
+    QTest::newRow("noticed, no") << true << false;
+    QTest::newRow("noticed, yes") << true << true;
+}
+
+// An undo onto a file another program removed asks first; it writes the
+// whole file back, never just the step's game mode.
+void TestEditHistory::undoOntoARemovedFile()
+{
+    QFETCH(bool, noticed);
+    QFETCH(bool, answer);
+
+    write("CTF", {"a.qlv", "r.qlv"});
+    QVERIFY(QFile::remove(m_path));
+    if (noticed)
+        QTRY_COMPARE(m_window.shown.size(), 1);
+    m_window.rewrite = answer;
+    m_history->undo();
+    QCOMPARE(m_window.rewriteQuestions, 1);
+    QCOMPARE(file(), answer ? Original : QByteArray("<missing>"));
+    QCOMPARE(m_history->index(), answer ? 0 : 1);
+}
+
+// The file was gone when a save wrote the whole document anew; another
+// program then wrote its own file. Undo takes back only the save's own
+// row, not every section the save wrote.
+void TestEditHistory::writeOntoAGoneFileOwnsOnlyItsChange()
+{
+    testfiles::write(m_path, "; tool\r\n[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n");
+    m_history->open(LevelListPath(m_window.folder));
+    QVERIFY(QFile::remove(m_path));
+    write("Mode", {"a.qlv", "b.qlv"});
+    QCOMPARE(file(), "; tool\r\n[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n002=b.qlv\r\n");
+    const QByteArray other = "[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=b.qlv\r\n002=keep.qlv\r\n";
+    const QString temporary = m_path + QStringLiteral(".new");
+    testfiles::write(temporary, other);
+    QVERIFY(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData()) == 0);
+    QTRY_COMPARE(m_window.shown.size(), 1);
+
+    m_history->undo();
+    QCOMPARE(file(), "[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=keep.qlv\r\n");
+    QCOMPARE(m_window.rewriteQuestions, 0);
+}
+
+void TestEditHistory::sharedSectionNamesAsk_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+// Another program put a second [CTF] on top after our save of CTF: which
+// one the step changed cannot be told, so both stay as the file holds them
+// and the window asks whether the rest of the step is undone. The rest here
+// is a section named like a comment, which the save had turned into a
+// comment line: it comes back byte for byte.
+void TestEditHistory::sharedSectionNamesAsk()
+{
+    QFETCH(bool, answer);
+
+    const QByteArray start = "[CTF]\r\n001=a.qlv\r\n\r\n[;x]\r\nfoo=1\r\n";
+    testfiles::write(m_path, start);
+    m_history->open(LevelListPath(m_window.folder));
+    write("CTF", {"a.qlv", "r.qlv"});
+    const QByteArray saved = ";x\r\nfoo=1\r\n[CTF]\r\n001=a.qlv\r\n002=r.qlv\r\n";
+    QCOMPARE(file(), saved);
+    const QByteArray outside = "[CTF]\r\n001=mod.qlv\r\n\r\n" + saved.sliced(saved.indexOf("[CTF]"));
+    testfiles::write(m_path, outside);
+
+    m_window.partial = answer;
+    m_history->undo();
+    QCOMPARE(m_window.partialQuestions, QList<QByteArrayList>{{"CTF"}});
+    QCOMPARE(file(), answer ? outside + "\r\n[;x]\r\nfoo=1\r\n" : outside);
+    QCOMPARE(m_history->index(), answer ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestEditHistory)

@@ -398,8 +398,8 @@ bool TLevelListPanel::keepPendingChange(const QByteArray &path)
 bool TLevelListPanel::confirmRewrite(const QByteArray &path)
 {
     return askYesNo(m_window, programTitle(),
-                    tr("\"%1\" was removed by another program.\nDo you want it to be created again, holding what "
-                       "it last held with this step undone or redone?")
+                    tr("\"%1\" was removed or emptied by another program.\nDo you want it to be written again, "
+                       "holding what it last held with this step undone or redone?")
                         .arg(displayText(path)));
 }
 
