@@ -9,6 +9,9 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 using namespace vantorel;
@@ -23,7 +26,178 @@ QByteArray written(const QByteArray &bytes)
     return TIniDocument::Parse(QByteArray(), bytes)->toBytes();
 }
 
+// A file as a reader sees it: the lines before the first section, then
+// each section's header line and lines (trimmed, blank ones left out).
+struct TSection
+{
+    QByteArray header;
+    QByteArrayList lines;
+    friend bool operator==(const TSection &, const TSection &) = default;
+};
+
+// The sections of each name (folded to upper case; "\n" for the lines
+// before the first section), in file order.
+using TGroups = QMap<QByteArray, QList<TSection>>;
+
+TGroups readGroups(const QByteArray &bytes)
+{
+    TGroups groups;
+    QByteArray key = "\n";
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QByteArray &raw : text.split('\n')) {
+        QByteArray line = raw;
+        while (!line.isEmpty() && uchar(line.front()) <= 32)
+            line.remove(0, 1);
+        while (!line.isEmpty() && uchar(line.back()) <= 32)
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            key = line.sliced(1, line.size() - 2).toUpper();
+            groups[key].append({line, {}});
+        } else {
+            QList<TSection> &group = groups[key];
+            if (group.isEmpty())
+                group.append(TSection());
+            group.last().lines.append(line);
+        }
+    }
+    return groups;
+}
+
+// A line for counting what a merge kept: a level entry by its file name
+// (a merge numbers them anew), any other line as it is.
+QByteArray mergeItem(const QByteArray &line)
+{
+    const qsizetype eq = line.indexOf('=');
+    bool digits = eq >= 3;
+    for (qsizetype i = 0; digits && i < eq; ++i)
+        digits = line.at(i) >= '0' && line.at(i) <= '9';
+    return digits ? "R" + line.sliced(eq + 1) : "L" + line;
+}
+
+QMap<QByteArray, int> countItems(const QList<TSection> &group)
+{
+    QMap<QByteArray, int> counts;
+    for (const TSection &section : group)
+        for (const QByteArray &line : section.lines)
+            ++counts[mergeItem(line)];
+    return counts;
+}
+
+// Random files made of names the format allows but a merge finds hard:
+// case variants, duplicates, a name like a comment, an empty one, spaces
+// and brackets inside.
+class TRandomFiles
+{
+public:
+    explicit TRandomFiles(quint32 seed)
+        : m_random(seed)
+    {
+    }
+
+    // Sections of header and rows (file names, or lines starting with ';'
+    // or holding '=' that are no level entry).
+    struct Section
+    {
+        QByteArray name;
+        QByteArrayList rows;
+        bool gap = false; // a key is left out, as another tool may write
+    };
+    struct File
+    {
+        QByteArrayList leading;
+        QList<Section> sections;
+    };
+
+    File make()
+    {
+        File file;
+        if (chance(3))
+            file.leading = {"; made by a tool"};
+        const int count = int(m_random.bounded(1, 6));
+        for (int i = 0; i < count; ++i)
+            file.sections.append(section());
+        return file;
+    }
+
+    // One to three changes of the kinds a save, an undo or another program
+    // makes.
+    File changed(File file)
+    {
+        const int changes = int(m_random.bounded(1, 4));
+        for (int i = 0; i < changes; ++i) {
+            const int kind = int(m_random.bounded(7));
+            const qsizetype n = file.sections.size();
+            const qsizetype at = n ? m_random.bounded(n) : 0;
+            if (kind == 0 || n == 0) {
+                file.sections.append(section());
+            } else if (kind == 1) {
+                file.sections.prepend(section());
+            } else if (kind == 2) {
+                file.sections.removeAt(at);
+            } else if (kind == 3) {
+                file.sections.append(file.sections.takeAt(at)); // a save moves it last
+            } else if (kind == 4) {
+                file.leading = chance(2) ? QByteArrayList{"; changed"} : QByteArrayList();
+            } else {
+                QByteArrayList &rows = file.sections[at].rows;
+                const qsizetype row = m_random.bounded(rows.size() + 1);
+                if (kind == 5 || rows.isEmpty())
+                    rows.insert(row, level());
+                else if (row < rows.size())
+                    rows.removeAt(row);
+                else
+                    rows[0] = level();
+            }
+        }
+        return file;
+    }
+
+    QByteArray text(const File &file)
+    {
+        QByteArray bytes;
+        for (const QByteArray &line : file.leading)
+            bytes += line + "\r\n";
+        for (const Section &section : file.sections) {
+            if (!bytes.isEmpty() && chance(2))
+                bytes += chance(4) ? "\r\n\r\n" : "\r\n";
+            bytes += '[' + section.name + "]\r\n";
+            int key = 0;
+            for (const QByteArray &row : section.rows) {
+                if (row.startsWith(';') || row.contains('=')) {
+                    bytes += row + "\r\n";
+                    continue;
+                }
+                key += section.gap && key == 1 ? 2 : 1;
+                bytes += QByteArray::number(key).rightJustified(3, '0') + '=' + row + "\r\n";
+            }
+        }
+        return bytes;
+    }
+
+private:
+    bool chance(int oneIn) { return m_random.bounded(oneIn) == 0; }
+    QByteArray level() { return QByteArray(1, char('a' + m_random.bounded(6))) + ".qlv"; }
+    Section section()
+    {
+        static const QByteArrayList names = {"CTF", "ctf", "Ctf", "Race", ";x", "", " a ", "[x", "a]b"};
+        Section made{names.at(m_random.bounded(names.size())), {}, chance(8)};
+        const int rows = int(m_random.bounded(4));
+        for (int i = 0; i < rows; ++i)
+            made.rows.append(level());
+        if (chance(4))
+            made.rows.insert(m_random.bounded(made.rows.size() + 1), chance(2) ? "; note" : "k=v");
+        return made;
+    }
+
+    QRandomGenerator m_random;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(TMergeConflict)
 
 class TestDiskBaseline : public QObject
 {
@@ -39,6 +213,10 @@ private slots:
     void init() { QFile::remove(QFile::decodeName(file())); }
     void merge_data();
     void merge();
+    void mergeKeepingTheirs_data();
+    void mergeKeepingTheirs();
+    void mergeLosesNothing_data();
+    void mergeLosesNothing();
     void writeTakesInOutsideChange();
     void unchangedFileIsWrittenExactly();
     void pendingChangeIsCarriedOver();
@@ -89,6 +267,127 @@ void TestDiskBaseline::merge()
     QFETCH(QByteArray, current);
     QFETCH(QByteArray, merged);
     QCOMPARE(written(MergeChange(from, to, current, TMergeConflict::TakeChange).bytes), merged);
+}
+
+void TestDiskBaseline::mergeKeepingTheirs_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("merged");
+    QTest::addColumn<QByteArrayList>("conflicts");
+    QTest::addColumn<QByteArrayList>("ambiguous");
+
+    const QByteArray ours = "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=r.qlv\r\n";
+    const QByteArray before = "[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n001=d.qlv\r\n";
+    QTest::newRow("rows of both") << ours << before << ours + "003=m.qlv\r\n"
+                                  << QByteArray("[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=m.qlv\r\n")
+                                  << QByteArrayList() << QByteArrayList();
+    QTest::newRow("the same row") << ours << before << QByteArray(ours).replace("r.qlv", "z.qlv")
+                                  << QByteArray(ours).replace("r.qlv", "z.qlv") << QByteArrayList{"CTF"}
+                                  << QByteArrayList();
+    QTest::newRow("removed outside") << ours << before << QByteArray("[Race]\r\n001=d.qlv\r\n")
+                                     << QByteArray("[Race]\r\n001=d.qlv\r\n") << QByteArrayList{"CTF"}
+                                     << QByteArrayList();
+    const QByteArray twice = "[ctf]\r\n001=mod.qlv\r\n\r\n" + ours;
+    QTest::newRow("a second section of the name") << ours << before << twice << twice << QByteArrayList()
+                                                  << QByteArrayList{"ctf"};
+    // Untouched sections keep their exact bytes, hard names and all.
+    const QByteArray hard = "[;x]\r\nfoo=1\r\n[]\r\n =v\r\n\r\n[ a ]\n001=b.qlv\n";
+    QTest::newRow("hard names") << ours << before << hard + ours + "003=m.qlv\r\n"
+                                << hard + "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=m.qlv\r\n"
+                                << QByteArrayList() << QByteArrayList();
+}
+
+// As undo merges: where both changed the same rows, the file keeps what
+// the other program wrote, and the merge says where.
+void TestDiskBaseline::mergeKeepingTheirs()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, merged);
+    QFETCH(QByteArrayList, conflicts);
+    QFETCH(QByteArrayList, ambiguous);
+    const TMergedFile result = MergeChange(from, to, current, TMergeConflict::KeepCurrent);
+    QCOMPARE(result.bytes, merged);
+    QCOMPARE(result.conflicts, conflicts);
+    QCOMPARE(result.ambiguous, ambiguous);
+}
+
+void TestDiskBaseline::mergeLosesNothing_data()
+{
+    QTest::addColumn<TMergeConflict>("conflict");
+    QTest::newRow("keep theirs") << TMergeConflict::KeepCurrent;
+    QTest::newRow("take ours") << TMergeConflict::TakeChange;
+}
+
+// Random base, ours and theirs with hard section names: every section of
+// a name only one side changed comes out as that side holds it (header
+// bytes and lines), and where both changed one, the result is either the
+// winner's version, reported, or one section holding every line either
+// side added that the other did not remove, and none that either removed
+// and the other did not add.
+void TestDiskBaseline::mergeLosesNothing()
+{
+    QFETCH(TMergeConflict, conflict);
+    TRandomFiles files(20261231);
+    for (int round = 0; round < 2000; ++round) {
+        const TRandomFiles::File base = files.make();
+        const QByteArray baseText = files.text(base);
+        const QByteArray oursText = files.text(files.changed(base));
+        const QByteArray theirsText = files.text(files.changed(base));
+        const TMergedFile merged = MergeChange(baseText, oursText, theirsText, conflict);
+        const TGroups b = readGroups(baseText);
+        const TGroups o = readGroups(oursText);
+        const TGroups t = readGroups(theirsText);
+        const TGroups r = readGroups(merged.bytes);
+        QByteArrayList reported;
+        for (const QByteArray &name : merged.conflicts + merged.ambiguous)
+            reported.append(name.isNull() ? QByteArray("\n") : name.toUpper());
+        const auto context = [&] {
+            return QByteArray("\nbase:\n" + baseText + "\nours:\n" + oursText + "\ntheirs:\n" + theirsText
+                              + "\nmerged:\n" + merged.bytes);
+        };
+        QSet<QByteArray> names;
+        for (const TGroups *groups : {&b, &o, &t, &r})
+            for (auto it = groups->cbegin(); it != groups->cend(); ++it)
+                names.insert(it.key());
+        for (const QByteArray &name : std::as_const(names)) {
+            const QList<TSection> bg = b.value(name), og = o.value(name), tg = t.value(name), rg = r.value(name);
+            const bool oursChanged = bg != og;
+            const bool theirsChanged = bg != tg;
+            const QList<TSection> &winner = conflict == TMergeConflict::KeepCurrent ? tg : og;
+            if (reported.contains(name)) {
+                QVERIFY2(oursChanged && theirsChanged && og != tg, (name + context()).constData());
+                QVERIFY2(rg == winner, (name + context()).constData());
+                continue;
+            }
+            if (!oursChanged || !theirsChanged || og == tg) {
+                QVERIFY2(rg == (oursChanged ? og : tg), (name + context()).constData());
+                continue;
+            }
+            // Merged: one section, with every line either side put there.
+            QVERIFY2(rg.size() == 1 && bg.size() == 1 && og.size() == 1 && tg.size() == 1,
+                     (name + context()).constData());
+            QVERIFY2(rg.front().header == og.front().header || rg.front().header == tg.front().header,
+                     (name + context()).constData());
+            // Per line: what a side added stays unless the other removed
+            // it; what a side removed stays away unless the other added it.
+            const QMap<QByteArray, int> bc = countItems(bg), oc = countItems(og), tc = countItems(tg),
+                                        rc = countItems(rg);
+            QSet<QByteArray> items;
+            for (const QMap<QByteArray, int> *counts : {&bc, &oc, &tc, &rc})
+                for (auto it = counts->cbegin(); it != counts->cend(); ++it)
+                    items.insert(it.key());
+            for (const QByteArray &item : std::as_const(items)) {
+                const int bn = bc.value(item), on = oc.value(item), tn = tc.value(item), rn = rc.value(item);
+                QVERIFY2(rn >= tn - std::max(0, bn - on) && rn >= on - std::max(0, bn - tn),
+                         (item + context()).constData());
+                QVERIFY2((tn > bn || rn <= on) && (on > bn || rn <= tn), (item + context()).constData());
+            }
+        }
+    }
 }
 
 // Another program appended a game mode after our last read; our save of
