@@ -202,7 +202,7 @@ void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc, bool
         // The rows shown then were not what the file held before the write.
         if (written.tookIn)
             viewBefore.rowsKnown = false;
-        push({written.before, written.after, written.base, viewBefore, viewBefore, m_moveId});
+        push({written.before, written.after, written.base, viewBefore, viewBefore, m_moveId}, !written.tookIn);
         m_stepMade = true;
         trim();
     }
@@ -210,11 +210,13 @@ void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc, bool
 }
 
 // The end of a move joins the drop's step; a move that put the row back
-// where it was leaves no step. Steps that were undone are gone.
-void TEditHistory::push(TStep step)
+// where it was leaves no step. An end that found another program's write
+// stays a step of its own: the drop's "before" does not hold that write.
+// Steps that were undone are gone.
+void TEditHistory::push(TStep step, bool joinable)
 {
     m_steps.erase(m_steps.begin() + m_index, m_steps.end());
-    if (!m_steps.empty() && step.moveId != -1 && m_steps.back().moveId == step.moveId) {
+    if (joinable && !m_steps.empty() && step.moveId != -1 && m_steps.back().moveId == step.moveId) {
         TStep &top = m_steps.back();
         top.after = step.after;
         top.viewAfter = step.viewAfter;

@@ -177,7 +177,7 @@ private:
     };
 
     void writeChecked(const std::function<void(TIniDocument &doc, bool tookIn)> &change);
-    void push(TStep step);
+    void push(TStep step, bool joinable);
     void beginAction();
     void endAction();
     void showReloaded(const TEditView &view, const TIniDocument &before);

@@ -9,12 +9,18 @@
 #include "windowdriver.h"
 
 #include "history/edithistory.h"
+#include "levels/bytetext.h"
+#include "levels/levellist.h"
+#include "storage/inidocument.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUndoStack>
 
+#include <QTimer>
+
 #include <cstdio>
+#include <functional>
 
 using vantorel::MainWindow;
 
@@ -58,9 +64,64 @@ void selectBAndC(MainWindow &w)
     QTest::keyClick(form.levelList, Qt::Key_Down, Qt::ShiftModifier);
 }
 
+// The rows "LevelList.ini" holds for the game mode the window shows, as
+// the window would list them.
+QStringList rowsOnDisk(const TEditorWindow &editor)
+{
+    const std::unique_ptr<vantorel::TIniDocument> doc =
+        vantorel::TIniDocument::Parse(QByteArray(), editor.folder.levelListBytes());
+    QByteArrayList entries;
+    vantorel::LoadLevelList(*doc, editor.folder.native(), vantorel::typedBytes(TFormDriver(editor.window).gameModeBox->currentText()),
+                            entries);
+    QStringList rows;
+    for (const QByteArray &entry : std::as_const(entries))
+        rows.append(QString::fromUtf8(entry));
+    return rows;
+}
+
+QStringList rowsShown(const MainWindow &w)
+{
+    QStringList rows;
+    for (int i = 0; i < TFormDriver(w).levelList->count(); ++i)
+        rows.append(TFormDriver(w).levelList->rowText(i));
+    return rows;
+}
+
+// When an outside write comes in the course of a drag.
+enum class Moment { BeforePress, DuringDrag, BetweenDropAndEnd, BeforeUndo, BeforeRedo };
+
+// A drag by hand from row `row` of `source` onto row `onto` of the level
+// list (or Escape over it): a press and a move of 6 pixels start it, the
+// moves over the target and the release come from timers, as they run in
+// the drag's own event loop. `during` runs while the pointer rests there.
+void dragByHand(vantorel::TDragListBox *source, int row, vantorel::TDragListBox *list, int onto, bool escape,
+                const std::function<void()> &during)
+{
+    const QPoint from = source->rowRect(row).center();
+    const QPoint to = list->rowRect(onto).center();
+    QWidget *target = list->viewport();
+    QTimer::singleShot(50, target, [=] { QTest::mouseMove(target, to + QPoint(3, 0)); });
+    QTimer::singleShot(150, target, [=] {
+        QTest::mouseMove(target, to);
+        during();
+    });
+    QTimer::singleShot(400, target, [=] {
+        if (escape)
+            QTest::keyClick(target, Qt::Key_Escape);
+        else
+            QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+    });
+    QTest::mousePress(source->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(source->viewport(), from + QPoint(0, 6));
+}
+
+const QByteArray Five = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n005=e.qlv\r\n\r\n"
+                        "[Race]\r\n001=f.qlv\r\n";
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Moment)
 
 class TestOutsideChanges : public QObject
 {
@@ -77,6 +138,8 @@ private slots:
     void failedChangeMeetsOutsideChange_data();
     void failedChangeMeetsOutsideChange();
     void twoWindowsEditInTurn();
+    void dragMeetsOutsideChange_data();
+    void dragMeetsOutsideChange();
 };
 
 void TestOutsideChanges::reloadsQuietly_data()
@@ -324,6 +387,102 @@ void TestOutsideChanges::twoWindowsEditInTurn()
     QCOMPARE(settings.bytes(), TSettingsFile::remembering(testfiles::native(elsewhere.path())));
     QVERIFY(b.close());
     QCOMPARE(editor.folder.levelListBytes(), both);
+}
+
+void TestOutsideChanges::dragMeetsOutsideChange_data()
+{
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<bool>("fromBrowser");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<int>("steps"); // undo steps the drag made
+    QTest::addColumn<QByteArray>("dragged");
+    QTest::addColumn<QByteArray>("undone");
+    QTest::addColumn<QByteArray>("redone");
+
+    // Row a dragged onto d; another program takes e out of CTF.
+    const QByteArray moved = "[Race]\r\n001=f.qlv\r\n\r\n[CTF]\r\n001=b.qlv\r\n002=c.qlv\r\n003=d.qlv\r\n004=a.qlv\r\n";
+    const QByteArray outside = QByteArray(Five).replace("005=e.qlv\r\n", "");
+    const QByteArray merged = "[Race]\r\n001=f.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n";
+    QTest::newRow("before the press") << Moment::BeforePress << false << false << 1 << moved << outside << moved;
+    QTest::newRow("during the drag") << Moment::DuringDrag << false << false << 1 << moved << outside << moved;
+    QTest::newRow("between the drop and its end")
+        << Moment::BetweenDropAndEnd << false << false << 2 << moved << merged << moved;
+    QTest::newRow("before undo") << Moment::BeforeUndo << false << false << 1
+                                 << moved + "005=e.qlv\r\n" << merged << moved;
+    QTest::newRow("before redo") << Moment::BeforeRedo << false << false << 1 << moved + "005=e.qlv\r\n" << Five
+                                 << moved;
+    QTest::newRow("Escape during the drag") << Moment::DuringDrag << false << true << 1 << merged << outside
+                                            << merged;
+    QTest::newRow("from the browser, during the drag")
+        << Moment::DuringDrag << true << false << 1
+        << QByteArray("[Race]\r\n001=f.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n"
+                      "005=f.qlv\r\n")
+        << outside
+        << QByteArray("[Race]\r\n001=f.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.qlv\r\n"
+                      "005=f.qlv\r\n");
+}
+
+// An outside write at any moment of a drag, its undo or its redo: every
+// write goes onto what the other program wrote, and after each the window
+// lists exactly the rows the file holds for the game mode it shows.
+void TestOutsideChanges::dragMeetsOutsideChange()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("drags drop on xcb only");
+    QFETCH(Moment, moment);
+    QFETCH(bool, fromBrowser);
+    QFETCH(bool, escape);
+    QFETCH(int, steps);
+    QFETCH(QByteArray, dragged);
+    QFETCH(QByteArray, undone);
+    QFETCH(QByteArray, redone);
+
+    TModalAnswer answer(QList<TModalAnswer::Answer>{});
+    TEditorWindow editor(Five);
+    MainWindow &w = editor.window;
+    // Another program's rename of a file without e over the file.
+    const auto takeOutE = [&editor] {
+        writeOutside(editor.folder, Way::Renamed, editor.folder.levelListBytes().replace("005=e.qlv\r\n", ""));
+    };
+    const auto checkShown = [&] { QCOMPARE(rowsShown(w), rowsOnDisk(editor)); };
+
+    if (moment == Moment::BeforePress)
+        takeOutE();
+    QMetaObject::Connection afterDrop;
+    if (moment == Moment::BetweenDropAndEnd) {
+        // After the window's own handler of the drop, before the drag ends.
+        afterDrop = connect(TFormDriver(w).levelList, &vantorel::TDragListBox::dragDrop, this, [&] {
+            writeOutside(editor.folder, Way::Renamed,
+                         editor.folder.levelListBytes().replace("006=e.qlv\r\n", ""));
+        });
+    }
+    const auto during = [&] {
+        if (moment == Moment::DuringDrag)
+            takeOutE();
+    };
+    if (fromBrowser)
+        dragByHand(TFormDriver(w).fileBrowser, 5, TFormDriver(w).levelList, 3, escape, during);
+    else
+        dragByHand(TFormDriver(w).levelList, 0, TFormDriver(w).levelList, 3, escape, during);
+    QTRY_COMPARE(editor.folder.levelListBytes(), dragged);
+    disconnect(afterDrop);
+    QTRY_COMPARE(w.editHistory()->count(), steps);
+    checkShown();
+
+    if (moment == Moment::BeforeUndo)
+        takeOutE();
+    for (int i = 0; i < steps; ++i)
+        undo(w);
+    QCOMPARE(editor.folder.levelListBytes(), undone);
+    checkShown();
+
+    if (moment == Moment::BeforeRedo)
+        takeOutE();
+    for (int i = 0; i < steps; ++i)
+        redo(w);
+    QCOMPARE(editor.folder.levelListBytes(), redone);
+    checkShown();
+    QCOMPARE(answer.answered(), 0);
 }
 
 QTEST_MAIN(TestOutsideChanges)
