@@ -280,23 +280,19 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
             if (!now.exists && (fs::directoryExists(m_path) || fs::fileExists(m_path)))
                 throw TFileError::createError(m_path);
             if (!m_window.confirmRewrite(m_path))
-                return false;
+                return takeInUnapplied(onDisk, {});
             now = m_baseline.lastContent().exists ? m_baseline.lastContent() : expected;
         }
         if (now != expected) {
             TIniDocument::CheckEncoding(m_path, now.bytes);
             merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
             if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
-                return false;
+                return takeInUnapplied(onDisk, {});
             written = TFileSnapshot::Of(merged.bytes);
         }
     }
-    if (written == onDisk && !merged.isClean()) {
-        // Nothing of the step could be put back: it stays where it is.
-        if (!merged.conflicts.isEmpty())
-            m_window.tellKeptOutsideChange(m_path, merged.conflicts);
-        return false;
-    }
+    if (written == onDisk && !merged.isClean())
+        return takeInUnapplied(onDisk, merged.conflicts);
     if (written != onDisk)
         written.restore(m_path);
     m_baseline.wrote(written);
@@ -308,6 +304,18 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
     if (!merged.conflicts.isEmpty())
         m_window.tellKeptOutsideChange(m_path, merged.conflicts);
     return true;
+}
+
+// Nothing of the step could be put back, so it stays where it is; the
+// window shows what the other program left in the file.
+bool TEditHistory::takeInUnapplied(const TFileSnapshot &onDisk, const QByteArrayList &conflicts)
+{
+    const TEditView view = m_window.captureView();
+    const std::unique_ptr<TIniDocument> before = std::exchange(m_document, m_baseline.open(m_path, onDisk));
+    showReloaded(view, *before);
+    if (!conflicts.isEmpty())
+        m_window.tellKeptOutsideChange(m_path, conflicts);
+    return false;
 }
 
 TEditHistory::TAction::TAction(TEditHistory &history)

@@ -187,6 +187,7 @@ private:
     // False when the user chose to leave the file alone.
     bool apply(const TFileSnapshot &expected, const TFileSnapshot &target, const TFileSnapshot &mergeFrom,
                const TFileSnapshot &mergeTo, const TEditView &view);
+    bool takeInUnapplied(const TFileSnapshot &onDisk, const QByteArrayList &conflicts);
     void diskNoticed();
     void trim();
     qsizetype storedBytes() const;

@@ -122,6 +122,8 @@ const QByteArray Five = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=d.q
 
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Moment)
+using Outside = std::function<void(const TGameFolder &)>;
+Q_DECLARE_METATYPE(Outside)
 
 class TestOutsideChanges : public QObject
 {
@@ -140,6 +142,9 @@ private slots:
     void twoWindowsEditInTurn();
     void dragMeetsOutsideChange_data();
     void dragMeetsOutsideChange();
+    void undoMeetsOutsideChange_data();
+    void undoMeetsOutsideChange();
+    void undoOfASaveOntoAGoneFile();
 };
 
 void TestOutsideChanges::reloadsQuietly_data()
@@ -483,6 +488,106 @@ void TestOutsideChanges::dragMeetsOutsideChange()
     QCOMPARE(editor.folder.levelListBytes(), redone);
     checkShown();
     QCOMPARE(answer.answered(), 0);
+}
+
+void TestOutsideChanges::undoMeetsOutsideChange_data()
+{
+    QTest::addColumn<Outside>("outside");
+    QTest::addColumn<QMessageBox::StandardButton>("button"); // NoButton: no dialog
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QByteArray>("undone");
+    QTest::addColumn<QByteArray>("redone"); // null: nothing to redo
+
+    const QByteArray added = "[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n";
+    const QByteArray start = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n\r\n[Race]\r\n001=d.qlv\r\n";
+    QTest::newRow("another program's row")
+        << Outside([](const TGameFolder &folder) {
+               writeOutside(folder, Way::Appended, folder.levelListBytes() + "004=e.qlv\r\n");
+           })
+        << QMessageBox::NoButton << QString()
+        << QByteArray("[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=e.qlv\r\n")
+        << added + "004=e.qlv\r\n";
+    QTest::newRow("the same row") << Outside([](const TGameFolder &folder) {
+        writeOutside(folder, Way::Renamed, folder.levelListBytes().replace("003=c.qlv", "003=f.qlv"));
+    }) << QMessageBox::Ok << QStringLiteral("\"CTF\"") << QByteArray(added).replace("003=c.qlv", "003=f.qlv")
+                                  << QByteArray();
+    const Outside remove = [](const TGameFolder &folder) { QVERIFY(QFile::remove(folder.levelList())); };
+    QTest::newRow("removed, and left so") << remove << QMessageBox::No << QStringLiteral("was removed")
+                                          << QByteArray("<missing>") << QByteArray();
+    QTest::newRow("removed, and written again")
+        << remove << QMessageBox::Yes << QStringLiteral("was removed") << start << added;
+    QTest::newRow("a folder in its place") << Outside([remove](const TGameFolder &folder) {
+        remove(folder);
+        QVERIFY(QDir().mkdir(folder.levelList()));
+    }) << QMessageBox::Ok << QStringLiteral("Unable to create file")
+                                           << QByteArray("<missing>") << QByteArray();
+}
+
+// Ctrl+Z after another program's write takes back only what ">" did; it
+// says where it could not, asks before it writes a removed file again
+// (then whole, never just the game mode it changed) and never writes over
+// a folder.
+void TestOutsideChanges::undoMeetsOutsideChange()
+{
+    QFETCH(Outside, outside);
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(QString, says);
+    QFETCH(QByteArray, undone);
+    QFETCH(QByteArray, redone);
+
+    TEditorWindow editor("[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n\r\n[Race]\r\n001=d.qlv\r\n");
+    MainWindow &w = editor.window;
+    clickRow(TFormDriver(w).fileBrowser, 2);
+    QTest::mouseClick(TFormDriver(w).addSelectedButton, Qt::LeftButton);
+    const auto checkShown = [&] {
+        if (editor.folder.hasLevelList() && !QFileInfo(editor.folder.levelList()).isDir())
+            QCOMPARE(rowsShown(w), rowsOnDisk(editor));
+    };
+
+    TShownBox box;
+    {
+        TModalAnswer answer(button == QMessageBox::NoButton ? QList<TModalAnswer::Answer>{}
+                                                            : QList{TModalAnswer::click(button, &box)});
+        outside(editor.folder);
+        undo(w);
+        QCOMPARE(answer.answered(), button == QMessageBox::NoButton ? 0 : 1);
+    }
+    QVERIFY2(box.text.contains(says), qPrintable(box.text));
+    QCOMPARE(editor.folder.levelListBytes(), undone);
+    checkShown();
+    QCOMPARE(w.editHistory()->canRedo(), !redone.isNull());
+    if (redone.isNull())
+        return;
+    TModalAnswer none(QList<TModalAnswer::Answer>{});
+    redo(w);
+    QCOMPARE(editor.folder.levelListBytes(), redone);
+    checkShown();
+    QCOMPARE(none.answered(), 0);
+}
+
+// The file was removed, ">" wrote the whole document anew before the
+// window saw it, and another program then put its own file there: Ctrl+Z
+// takes back only the row ">" added.
+void TestOutsideChanges::undoOfASaveOntoAGoneFile()
+{
+    TModalAnswer none(QList<TModalAnswer::Answer>{});
+    TEditorWindow editor("; tool\r\n[Keep]\r\n001=a.qlv\r\n\r\n[Mode]\r\n001=b.qlv\r\n");
+    MainWindow &w = editor.window;
+    TFormDriver(w).gameModeBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(TFormDriver(w).gameModeBox, Qt::Key_Down);
+    QCOMPARE(TFormDriver(w).gameModeBox->currentText(), QStringLiteral("Mode"));
+    clickRow(TFormDriver(w).fileBrowser, 2);
+    QVERIFY(QFile::remove(editor.folder.levelList()));
+    QTest::mouseClick(TFormDriver(w).addSelectedButton, Qt::LeftButton);
+    QCOMPARE(editor.folder.levelListBytes(),
+             "; tool\r\n[Keep]\r\n001=a.qlv\r\n\r\n[Mode]\r\n001=b.qlv\r\n002=c.qlv\r\n");
+    writeOutside(editor.folder, Way::Renamed, "[Keep]\r\n001=a.qlv\r\n\r\n[Mode]\r\n001=c.qlv\r\n002=a.qlv\r\n");
+    QTRY_COMPARE(shown(w), QStringLiteral("on [Keep|Mode*] [c.qlv <C>|a.qlv <A>] @0"));
+
+    undo(w);
+    QCOMPARE(editor.folder.levelListBytes(), "[Keep]\r\n001=a.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n");
+    QCOMPARE(rowsShown(w), rowsOnDisk(editor));
+    QCOMPARE(none.answered(), 0);
 }
 
 QTEST_MAIN(TestOutsideChanges)
