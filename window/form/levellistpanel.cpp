@@ -323,10 +323,12 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
 // (a drag follows the row it started from).
 void TLevelListPanel::showRows(const TPackedBytes &rows)
 {
+    // Past this, the rows between the common start and end are replaced
+    // whole rather than compared pair by pair.
+    constexpr qsizetype MaxCompared = 4 * 1024 * 1024;
     qsizetype head = 0;
     qsizetype tail = 0;
-    QList<QByteArray> shownMiddle;
-    QList<QByteArray> newMiddle;
+    QList<TEditHunk> hunks;
     {
         // Let go of the shown rows before they change: a copy still held
         // would have the list copy them all.
@@ -336,12 +338,20 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
             ++head;
         while (tail < common - head && shown.at(shown.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
             ++tail;
-        for (qsizetype i = head; i < shown.size() - tail; ++i)
-            shownMiddle.append(shown.at(i).toByteArray());
+        const qsizetype removed = shown.size() - head - tail;
+        const qsizetype added = rows.size() - head - tail;
+        if (removed > 0 && added > 0 && removed * added <= MaxCompared) {
+            QList<QByteArray> shownMiddle;
+            QList<QByteArray> newMiddle;
+            for (qsizetype i = head; i < shown.size() - tail; ++i)
+                shownMiddle.append(shown.at(i).toByteArray());
+            for (qsizetype i = head; i < rows.size() - tail; ++i)
+                newMiddle.append(rows.at(i).toByteArray());
+            hunks = DiffSequences(shownMiddle, newMiddle);
+        } else {
+            hunks.append({0, removed, 0, added});
+        }
     }
-    for (qsizetype i = head; i < rows.size() - tail; ++i)
-        newMiddle.append(rows.at(i).toByteArray());
-    const QList<TEditHunk> hunks = DiffSequences(shownMiddle, newMiddle);
     // From the bottom up, so that the places of the hunks above stay.
     for (auto hunk = hunks.crbegin(); hunk != hunks.crend(); ++hunk) {
         const int at = int(head + hunk->baseBegin);
@@ -349,7 +359,7 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
         std::vector<TRow> added;
         added.reserve(size_t(hunk->changedEnd - hunk->changedBegin));
         for (qsizetype i = hunk->changedBegin; i < hunk->changedEnd; ++i)
-            added.push_back(levelEntryRow(newMiddle.at(i)));
+            added.push_back(levelEntryRow(rows.at(head + i).toByteArray()));
         m_levelList->rows()->insertRows(at, added);
     }
 }
