@@ -8,10 +8,17 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <QFileInfo>
+
 #include <csignal>
 #include <sys/resource.h>
 #else
 #include "storage/windowsfiles.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace testfiles {
@@ -87,5 +94,56 @@ public:
     TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
 };
 #endif
+
+// While it lives, a file at `path` that is there but whose reads fail,
+// whoever runs the test: on POSIX systems a link to /proc/self/mem (which
+// cannot be read at offset 0), on Windows a file that another program holds
+// open without sharing it, as the game may.
+class TUnreadableFile
+{
+public:
+    explicit TUnreadableFile(const QString &path)
+        : m_path(path)
+    {
+        QFile::remove(path);
+#ifdef Q_OS_UNIX
+        if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
+            qFatal("cannot link %s", qPrintable(path));
+#else
+        write(path, Content);
+        m_held = ::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_held == INVALID_HANDLE_VALUE)
+            qFatal("cannot hold %s", qPrintable(path));
+#endif
+    }
+#ifdef Q_OS_WIN
+    ~TUnreadableFile() { ::CloseHandle(m_held); }
+#endif
+    TUnreadableFile(const TUnreadableFile &) = delete;
+    TUnreadableFile &operator=(const TUnreadableFile &) = delete;
+
+    // Still as made: nothing was written in its place.
+    bool isIntact() const
+    {
+#ifdef Q_OS_UNIX
+        const QFileInfo info(m_path);
+        return info.isSymLink() && info.symLinkTarget() == QLatin1String("/proc/self/mem");
+#else
+        char bytes[sizeof Content] = {};
+        DWORD got = 0;
+        return ::SetFilePointer(m_held, 0, nullptr, FILE_BEGIN) == 0
+            && ::ReadFile(m_held, bytes, sizeof bytes, &got, nullptr) && got == sizeof Content - 1
+            && QByteArrayView(bytes, got) == QByteArrayView(Content);
+#endif
+    }
+
+private:
+    QString m_path;
+#ifdef Q_OS_WIN
+    static constexpr char Content[] = "held";
+    HANDLE m_held = INVALID_HANDLE_VALUE;
+#endif
+};
 
 } // namespace testfiles

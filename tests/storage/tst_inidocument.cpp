@@ -481,6 +481,9 @@ void TestIniDocument::missingFileStartsEmpty()
 
 void TestIniDocument::unreadableFileThrows()
 {
+#ifdef Q_OS_WIN
+    QSKIP("made with a link to /proc/self/mem; on Windows tst_windowsfiles reads a file held without sharing");
+#endif
     // Reading /proc/self/mem at offset 0 fails even for root.
     const QString name = path("mem.ini");
     QFile::link("/proc/self/mem", name);
@@ -557,6 +560,9 @@ void TestIniDocument::failedWriteKeepsOldFile()
 
 void TestIniDocument::saveKeepsLinkAndPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links and POSIX permissions; on Windows tst_windowsfiles checks the attributes kept");
+#endif
     const QString real = path("real.ini");
     const QString link = path("link.ini");
     testfiles::write(real, "[A]\r\n");

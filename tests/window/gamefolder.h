@@ -17,12 +17,22 @@
 class TGameFolder
 {
 public:
-    // QTemporaryDir cannot remove names that are no UTF-8.
-    ~TGameFolder() { std::filesystem::remove_all(native().toStdString()); }
+    // QTemporaryDir cannot remove names that are no UTF-8. Windows removes
+    // no folder that is a process's current directory.
+    ~TGameFolder()
+    {
+        if (QDir::current() == QDir(path()))
+            QDir::setCurrent(QDir::tempPath());
+        std::error_code failed;
+        std::filesystem::remove_all(native().toStdString(), failed);
+        if (failed)
+            qWarning("cannot remove %s: %s", native().constData(), failed.message().c_str());
+    }
 
-    QString path() const { return m_dir.path(); }
-    QByteArray native() const { return testfiles::native(m_dir.path()); }
-    QString filePath(const QByteArray &name) const { return m_dir.filePath(QFile::decodeName(name)); }
+    // With the system's separators, as the editor names the folder.
+    QString path() const { return QDir::toNativeSeparators(m_dir.path()); }
+    QByteArray native() const { return testfiles::native(path()); }
+    QString filePath(const QByteArray &name) const { return path() + QDir::separator() + QFile::decodeName(name); }
 
     // Names are bytes: QFile would replace those that are no UTF-8.
     void addLevel(const QByteArray &name, const QByteArray &title) const
@@ -36,7 +46,7 @@ public:
     void writeLevelList(const QByteArray &bytes) const { testfiles::write(levelList(), bytes); }
     QByteArray levelListBytes() const { return testfiles::read(levelList()); }
     bool hasLevelList() const { return QFile::exists(levelList()); }
-    QString levelList() const { return m_dir.filePath(QStringLiteral("LevelList.ini")); }
+    QString levelList() const { return filePath("LevelList.ini"); }
 
 private:
     QTemporaryDir m_dir;

@@ -2,6 +2,7 @@
 
 #include "levels/bytetext.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -97,7 +98,10 @@ bool TDirectoryEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TDirectoryEdit::browse()
 {
-    const QString directory = QFileDialog::getExistingDirectory(this, m_dialogTitle, text());
+    // Qt's dialog answers with '/'; the folder is shown, remembered and
+    // named in messages with the system's separators.
+    const QString directory =
+        QDir::toNativeSeparators(QFileDialog::getExistingDirectory(this, m_dialogTitle, text()));
     if (directory.isEmpty())
         return;
     emit acceptDirectory(directory);

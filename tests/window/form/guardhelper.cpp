@@ -11,6 +11,11 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 class TClosingWindow : public TTestWindow
@@ -37,6 +42,10 @@ void say(const char *what)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The report is bytes: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
     if (argc != 3)

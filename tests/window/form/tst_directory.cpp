@@ -58,20 +58,6 @@ void selectRow(vantorel::TDragListBox *list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
-// A path whose reads fail even for root: a link to /proc/self/mem.
-void makeUnreadable(const QString &path)
-{
-    QFile::remove(path);
-    if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
-        qFatal("cannot link %s", qPrintable(path));
-}
-
-bool stillUnreadable(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() && info.symLinkTarget() == QLatin1String("/proc/self/mem");
-}
-
 } // namespace
 
 using UserStep = std::function<void(MainWindow &, const QString &dir)>;
@@ -156,7 +142,7 @@ void TestDirectory::startUp()
 void TestDirectory::startFolderIsTheOnlyOneRead()
 {
     TGameFolder remembered;
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), remembered.filePath("trap.qlv")));
+    const testfiles::TUnreadableFile trap(remembered.filePath("trap.qlv"));
     TGameFolder given;
     given.addLevel("given.qlv", "Given");
     TSettingsFile settings;
@@ -454,7 +440,7 @@ void TestDirectory::settingsUnreadable()
     TGameFolder second;
     second.addLevel("a.qlv", "A");
     TSettingsFile settings;
-    makeUnreadable(settings.path());
+    const testfiles::TUnreadableFile unreadable(settings.path());
 
     MainWindow window;
     TShownBox shown;
@@ -469,10 +455,10 @@ void TestDirectory::settingsUnreadable()
 
     typeDirectory(window, second.path());
     QCOMPARE(browserRows(window), QStringList{QStringLiteral("a.qlv <A>")});
-    QVERIFY(stillUnreadable(settings.path()));
+    QVERIFY(unreadable.isIntact());
     window.close();
     QVERIFY(!window.isVisible());
-    QVERIFY(stillUnreadable(settings.path()));
+    QVERIFY(unreadable.isIntact());
 }
 
 // A "LevelList.ini" that cannot be read leaves the game-mode and level-list
@@ -490,7 +476,7 @@ void TestDirectory::levelListUnreadable()
 
     TGameFolder broken;
     broken.addLevel("a.qlv", "A");
-    makeUnreadable(broken.levelList());
+    const testfiles::TUnreadableFile unreadable(broken.levelList());
     TGameFolder working;
     working.addLevel("b.qlv", "B");
     working.writeLevelList("[CTF]\r\n001=b.qlv\r\n");
@@ -518,7 +504,7 @@ void TestDirectory::levelListUnreadable()
     QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
     QTest::mouseClick(form.addAllButton, Qt::LeftButton);
     QTest::mouseClick(form.addGameModeButton, Qt::LeftButton);
-    QVERIFY(stillUnreadable(broken.levelList()));
+    QVERIFY(unreadable.isIntact());
     QCOMPARE(working.levelListBytes(), QByteArray("[CTF]\r\n001=b.qlv\r\n"));
 
     typeDirectory(window, working.path());
@@ -533,7 +519,7 @@ void TestDirectory::levelFileUnreadable()
     TGameFolder game;
     game.addLevel("a.qlv", "A");
     game.addLevel("c.qlv", "C");
-    makeUnreadable(game.filePath("bad.dat"));
+    const testfiles::TUnreadableFile unreadable(game.filePath("bad.dat"));
     const QByteArray before = "[CTF]\r\n001=a.qlv\r\n002=bad.dat\r\n003=c.qlv\r\n\r\n[Race]\r\n001=c.qlv\r\n";
     game.writeLevelList(before);
     TSettingsFile settings;

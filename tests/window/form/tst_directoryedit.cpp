@@ -129,8 +129,10 @@ void TestDirectoryEdit::browse()
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(title, QStringLiteral("Pick a folder"));
     QCOMPARE(accepted.size(), 1);
-    QCOMPARE(accepted.first().first().toString(), m_dir.path());
-    QCOMPARE(form.edit->text(), m_dir.path());
+    // With the system's separators, whatever Qt's dialog answered.
+    const QString chosen = QDir::toNativeSeparators(m_dir.path());
+    QCOMPARE(accepted.first().first().toString(), chosen);
+    QCOMPARE(form.edit->text(), chosen);
     // The folder dialog takes the focus but ends no editing.
     QCOMPARE(done.size(), 0);
 }

@@ -119,7 +119,10 @@ void TestErrorGuard::cancelEndsTheProgram()
     QTemporaryDir dir;
     QProcess helper;
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(QStringLiteral(GUARD_HELPER), {answer, dir.path()});
+    // On the platform this test runs on: under Wine the child is told it on
+    // its command line, as no environment variable reaches it there.
+    helper.start(QStringLiteral(GUARD_HELPER),
+                 {QStringLiteral("-platform"), QGuiApplication::platformName(), answer, dir.path()});
     QVERIFY(helper.waitForFinished(60000));
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
     const QByteArray said = helper.readAllStandardOutput();

@@ -168,15 +168,20 @@ void TestFileBrowser::sortIgnoresCaseWithAFixedTieBreak()
     const TFormDriver form(window);
     QVERIFY(startIn(window, game.path(), settings));
 
-    const QStringList byName = {QStringLiteral("_x.qlv <Same>"), QStringLiteral("a.qlv <Same>"),
-                                QStringLiteral("B.qlv <Same>"),  QStringLiteral("b.qlv <Same>"),
-                                QStringLiteral("C.qlv <Same>"),  QStringLiteral("d.qlv <same>")};
+    QStringList byName = {QStringLiteral("_x.qlv <Same>"), QStringLiteral("a.qlv <Same>"),
+                          QStringLiteral("B.qlv <Same>"),  QStringLiteral("b.qlv <Same>"),
+                          QStringLiteral("C.qlv <Same>"),  QStringLiteral("d.qlv <same>")};
+    QStringList byTitle = {QStringLiteral("Same <_x.qlv>"), QStringLiteral("Same <a.qlv>"),
+                           QStringLiteral("Same <B.qlv>"), QStringLiteral("Same <b.qlv>"),
+                           QStringLiteral("Same <C.qlv>"), QStringLiteral("same <d.qlv>")};
+#ifdef Q_OS_WIN
+    // "B.qlv" and "b.qlv" are one file there, which keeps its first name.
+    byName.removeOne(QStringLiteral("B.qlv <Same>"));
+    byTitle.removeOne(QStringLiteral("Same <B.qlv>"));
+#endif
     QCOMPARE(shownRows(form.fileBrowser), byName);
     chooseMode(window, 1);
-    QCOMPARE(shownRows(form.fileBrowser),
-             (QStringList{QStringLiteral("Same <_x.qlv>"), QStringLiteral("Same <a.qlv>"),
-                          QStringLiteral("Same <B.qlv>"), QStringLiteral("Same <b.qlv>"),
-                          QStringLiteral("Same <C.qlv>"), QStringLiteral("same <d.qlv>")}));
+    QCOMPARE(shownRows(form.fileBrowser), byTitle);
     chooseMode(window, 0);
     QCOMPARE(shownRows(form.fileBrowser), byName);
 }

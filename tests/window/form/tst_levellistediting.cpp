@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using vantorel::MainWindow;
 
@@ -166,18 +167,16 @@ public:
     // The path as the editor names it in its messages.
     QString path(const QString &name) const
     {
-        return QDir(m_game.path()).canonicalPath() + QLatin1Char('/') + name;
+        return QDir::toNativeSeparators(QDir(m_game.path()).canonicalPath() + QLatin1Char('/') + name);
     }
     QString levelListPath() const { return path(QStringLiteral("LevelList.ini")); }
     QByteArray levelList() const { return testfiles::read(levelListPath()); }
     QStringList rows() const { return rowTexts(form.levelList); }
 
     // A level file that exists but whose reads fail.
-    void makeUnreadable(const QString &name) const
+    void makeUnreadable(const QString &name)
     {
-        QFile::remove(path(name));
-        if (!QFile::link(QStringLiteral("/proc/self/mem"), path(name)))
-            qFatal("cannot link %s", qPrintable(name));
+        m_unreadable.push_back(std::make_unique<testfiles::TUnreadableFile>(path(name)));
     }
     // "LevelList.ini" that cannot be written: a directory stands there.
     void blockLevelList() const
@@ -195,6 +194,7 @@ private:
     QString m_previousDir;
     QTemporaryDir m_game;
     QTemporaryDir m_home;
+    std::vector<std::unique_ptr<testfiles::TUnreadableFile>> m_unreadable;
 };
 
 struct TClick

@@ -519,7 +519,8 @@ void TestMainWindow::handlers_data()
                               Qt::LeftButton);
         });
         QTest::mouseClick(w.form.directoryEdit->browseButton(), Qt::LeftButton);
-        QCOMPARE(w.acceptedDirectory, QDir::tempPath());
+        // As the system writes paths, whatever Qt's dialog answered.
+        QCOMPARE(w.acceptedDirectory, QDir::toNativeSeparators(QDir::tempPath()));
     });
     row("onBrowserOrderChanged", [](TTestWindow &w) {
         w.form.filterBox->setFocus();
