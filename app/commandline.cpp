@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -150,6 +151,16 @@ QByteArrayList TCommandLine::arguments(int argc, char **argv)
     return list;
 }
 
+#ifdef Q_OS_WIN
+// Drive letters, shares and both separators: Qt resolves them as the system
+// does, in the ANSI code page the system handed the line over in.
+QByteArray absoluteDirectory(const QByteArray &path, const QByteArray &currentDir)
+{
+    const QDir current(QString::fromLocal8Bit(currentDir));
+    const QString full = current.absoluteFilePath(QDir::fromNativeSeparators(QString::fromLocal8Bit(path)));
+    return QDir::toNativeSeparators(QDir::cleanPath(full)).toLocal8Bit();
+}
+#else
 QByteArray absoluteDirectory(const QByteArray &path, const QByteArray &currentDir)
 {
     const QByteArray full = path.startsWith('/') ? path : currentDir + '/' + path;
@@ -166,5 +177,6 @@ QByteArray absoluteDirectory(const QByteArray &path, const QByteArray &currentDi
     }
     return '/' + steps.join('/');
 }
+#endif
 
 } // namespace vantorel

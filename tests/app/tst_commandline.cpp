@@ -13,6 +13,13 @@ using vantorel::TCommandLine;
 Q_DECLARE_METATYPE(TCommandLine::Request)
 Q_DECLARE_METATYPE(TCommandLine::QtOptions)
 
+// The folder the program is started in.
+#ifdef Q_OS_WIN
+const QByteArray CurrentDir = "C:\\Users\\user";
+#else
+const QByteArray CurrentDir = "/home/user";
+#endif
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -108,7 +115,7 @@ void TestCommandLine::requests()
     QFETCH(TCommandLine::Request, request);
     QFETCH(QString, message);
 
-    const TCommandLine commandLine(arguments, "/home/user", qtOptions);
+    const TCommandLine commandLine(arguments, CurrentDir, qtOptions);
     QCOMPARE(commandLine.request(), request);
     QVERIFY2(commandLine.message().startsWith(message), qPrintable(commandLine.message()));
     if (request == TCommandLine::Request::ShowHelp) {
@@ -129,6 +136,20 @@ void TestCommandLine::folder_data()
     QTest::addColumn<QByteArray>("argument");
     QTest::addColumn<QByteArray>("directory");
 
+#ifdef Q_OS_WIN
+    // Drive letters, shares and both separators, as the system has them.
+    QTest::newRow("absolute") << QByteArray("C:\\Games\\Ferrox2") << QByteArray("C:\\Games\\Ferrox2");
+    QTest::newRow("slashes, a trailing one") << QByteArray("C:/Games//Ferrox2/") << QByteArray("C:\\Games\\Ferrox2");
+    QTest::newRow("relative") << QByteArray("Ferrox2") << QByteArray("C:\\Users\\user\\Ferrox2");
+    QTest::newRow("dot dot") << QByteArray("..\\other\\.\\Ferrox2") << QByteArray("C:\\Users\\other\\Ferrox2");
+    QTest::newRow("the current drive's root") << QByteArray("\\Games") << QByteArray("C:\\Games");
+    QTest::newRow("another drive's root") << QByteArray("D:\\") << QByteArray("D:\\");
+    QTest::newRow("a share") << QByteArray("\\\\server\\share\\Ferrox2")
+                             << QByteArray("\\\\server\\share\\Ferrox2");
+    QTest::newRow("spaces and <brackets>") << QByteArray("my games\\<Ferrox2>")
+                                           << QByteArray("C:\\Users\\user\\my games\\<Ferrox2>");
+    QTest::newRow("looks like an option") << QByteArray("-odd") << QByteArray("C:\\Users\\user\\-odd");
+#else
     QTest::newRow("absolute") << QByteArray("/games/Ferrox2") << QByteArray("/games/Ferrox2");
     QTest::newRow("relative") << QByteArray("Ferrox2") << QByteArray("/home/user/Ferrox2");
     QTest::newRow("dot") << QByteArray(".") << QByteArray("/home/user");
@@ -140,6 +161,7 @@ void TestCommandLine::folder_data()
     QTest::newRow("spaces and <brackets>") << QByteArray("my games/<Ferrox2>")
                                            << QByteArray("/home/user/my games/<Ferrox2>");
     QTest::newRow("looks like an option") << QByteArray("-odd") << QByteArray("/home/user/-odd");
+#endif
 }
 
 void TestCommandLine::folder()
@@ -149,7 +171,7 @@ void TestCommandLine::folder()
 
     const QByteArrayList arguments =
         argument.startsWith('-') ? QByteArrayList{"vantorel", "--", argument} : QByteArrayList{"vantorel", argument};
-    const TCommandLine commandLine(arguments, "/home/user", TCommandLine::QtOptions::Unknown);
+    const TCommandLine commandLine(arguments, CurrentDir, TCommandLine::QtOptions::Unknown);
     QCOMPARE(commandLine.request(), TCommandLine::Request::Run);
     QCOMPARE(commandLine.directory(), directory);
 }
