@@ -21,7 +21,7 @@ if [ "${1:-}" = --test ]; then
         desktop-file-utils
         clang libclang-rt-14-dev
         appstream dpkg-dev file lintian libxml2-utils man-db
-        g++-mingw-w64-x86-64-posix wine64 nsis patch
+        g++-mingw-w64-x86-64-posix wine64 nsis patch xdotool
     )
 fi
 

@@ -2,7 +2,7 @@
 # The Windows leg of the test suite: builds Qt for Windows once per machine
 # (scripts/windows-qt.sh), cross-builds the editor, its tests and its
 # packages with MinGW-w64 in build-windows/ (or $VANTOREL_WINDOWS_BUILD_DIR),
-# and runs the tests under Wine.
+# and runs the tests under Wine, and the portable program on Xvfb.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VANTOREL_WINDOWS_BUILD_DIR:-$root/build-windows}"
@@ -32,6 +32,8 @@ cp -r "$stage/bin" "$build/package/portable/vantorel"
 zip="vantorel-$version-windows-x86_64.zip"
 (cd "$build/package/portable" && cmake -E tar cf "$build/$zip" --format=zip vantorel)
 echo "$build/$zip: $(du -k "$build/$zip" | cut -f1) KiB"
+# The zip's program, started as a user starts it, on a display.
+"$root/tests/app/windows-scenario.sh" "$build/$zip" "$build/wineprefix"
 (cd "$build" && cpack -G NSIS >/dev/null)
 setup="$build/vantorel-$version-windows-x86_64-setup.exe"
 echo "$setup: $(du -k "$setup" | cut -f1) KiB"
