@@ -27,6 +27,9 @@ version="$(sed -n 's/^project(vantorel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeL
 stage="$build/package/stage"
 rm -rf "$build/package"
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
+# Only the program: the Linux desktop's files stay out.
+leftover="$(cd "$stage" && find . -type f ! -path './bin/*' ! -path ./share/vantorel/installed)"
+[ -z "$leftover" ] || { echo "installation: not for Windows: $leftover" >&2; exit 1; }
 mkdir -p "$build/package/portable"
 cp -r "$stage/bin" "$build/package/portable/vantorel"
 zip="vantorel-$version-windows-x86_64.zip"
