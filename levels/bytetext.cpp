@@ -1,5 +1,7 @@
 #include "levels/bytetext.h"
 
+#include "storage/filesystem.h"
+
 #include <QStringDecoder>
 
 namespace vantorel {
@@ -25,9 +27,13 @@ QChar *appendCp1252(QChar *out, QByteArrayView bytes)
 }
 
 // Decodes `bytes` to `out`, which has room for bytes.size() characters
-// (neither decoding makes more); returns the end of what it wrote.
+// (no decoding makes more); returns the end of what it wrote.
 QChar *appendDisplayText(QChar *out, QByteArrayView bytes)
 {
+    if (fs::nameCodePage() == fs::TNameCodePage::System) {
+        QStringDecoder system(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        return system.appendToBuffer(out, bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar *end = utf8.appendToBuffer(out, bytes);
     return utf8.hasError() ? appendCp1252(out, bytes) : end;
@@ -60,6 +66,8 @@ QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *sho
 
 QByteArray typedBytes(const QString &text)
 {
+    if (fs::nameCodePage() == fs::TNameCodePage::System)
+        return text.toLocal8Bit();
     return text.toUtf8();
 }
 

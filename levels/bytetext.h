@@ -8,14 +8,17 @@
 // nothing is re-encoded on its way back to disk.
 namespace vantorel {
 
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+// The bytes decoded in the code page names use (fs::nameCodePage): on
+// Windows the ANSI code page; elsewhere UTF-8 when the bytes are valid
+// UTF-8, else Windows-1252.
 QString displayText(const QByteArray &bytes);
 
 // "first <second>", each part decoded on its own; `shownFirst`, when given,
 // receives the length of the first part as shown.
 QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst = nullptr);
 
-// What the user typed (filter, game-mode name, directory) as bytes.
+// What the user typed (filter, game-mode name, directory) as bytes, in
+// the same code page.
 QByteArray typedBytes(const QString &text);
 
 } // namespace vantorel

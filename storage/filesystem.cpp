@@ -6,6 +6,15 @@
 // filesystem_windows.cpp, whichever the build picks.
 namespace vantorel::fs {
 
+TNameCodePage nameCodePage()
+{
+#ifdef Q_OS_WIN
+    return TNameCodePage::System;
+#else
+    return TNameCodePage::Utf8OrWindows1252;
+#endif
+}
+
 bool isSeparator(char c)
 {
 #ifdef Q_OS_WIN

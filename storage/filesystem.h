@@ -16,6 +16,13 @@ inline constexpr char Separator = '\\';
 inline constexpr char Separator = '/';
 #endif
 
+// The 8-bit code page that names and texts on disk are in, and so are
+// shown in. On Windows it is the ANSI code page, in which the system and
+// the game read them; elsewhere none is fixed: bytes that are valid UTF-8
+// are UTF-8, others Windows-1252, the game's own.
+enum class TNameCodePage { Utf8OrWindows1252, System };
+TNameCodePage nameCodePage();
+
 bool isSeparator(char c);
 QByteArray includeTrailingSeparator(const QByteArray &path);
 QByteArray excludeTrailingSeparator(const QByteArray &path);

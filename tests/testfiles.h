@@ -28,6 +28,17 @@ inline QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
+// The bytes of `text` as the system keeps names and texts: in the ANSI
+// code page on Windows, in UTF-8 elsewhere.
+inline QByteArray systemBytes(const QString &text)
+{
+#ifdef Q_OS_WIN
+    return text.toLocal8Bit();
+#else
+    return text.toUtf8();
+#endif
+}
+
 inline void write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -1,5 +1,8 @@
 #include "storage/fileerror.h"
 #include "storage/filesystem.h"
+#include "storage/inidocument.h"
+#include "levels/levelfiles.h"
+#include "levels/levellist.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -202,10 +205,16 @@ void TestWindowsFiles::unusualPaths()
     QCOMPARE(fs::listFiles(where, [](const QByteArray &) { return true; }), QByteArrayList());
 }
 
-// "A.QLV" and "a.qlv" are one file.
+// "A.QLV" and "a.qlv" are one file: the browser lists it as a level file,
+// and a level list naming it either way shows it.
 void TestWindowsFiles::namesIgnoreCase()
 {
     testfiles::write(m_dir->filePath(QStringLiteral("A.QLV")), "level");
+    QCOMPARE(ScanLevelFiles(dir()).names.at(0), QByteArrayView("A.QLV"));
+    const auto list = TIniDocument::Parse(path("LevelList.ini"), "[CTF]\r\n001=a.qlv\r\n002=A.qlv\r\n");
+    QByteArrayList rows;
+    LoadLevelList(*list, dir(), "CTF", rows);
+    QCOMPARE(rows, (QByteArrayList{"a.qlv <>", "A.qlv <>"}));
     QVERIFY(fs::fileExists(path("a.qlv")));
     QCOMPARE(fs::readFile(path("a.qlv")), QByteArray("level"));
     fs::writeFileAtomically(path("a.qlv"), QByteArray("saved"));

@@ -333,7 +333,8 @@ void TestDirectory::addGameMode_data()
     QTest::addColumn<QString>("error"); // empty: accepted
     QTest::addColumn<QString>("state");
 
-    const QByteArray modes = "[Zone]\r\n\r\n[CTF]\r\n001=a.qlv\r\n\r\n[\xC3\xA9t\xC3\xA9]\r\n";
+    const QByteArray modes =
+        "[Zone]\r\n\r\n[CTF]\r\n001=a.qlv\r\n\r\n[" + testfiles::systemBytes(QStringLiteral("\u00E9t\u00E9")) + "]\r\n";
     const QString unchanged =
         QStringLiteral("CBSection on [CTF*|Zone|\u00E9t\u00E9] LBLevelList on [a.qlv <A>] BAdd on BRemove on");
     QTest::newRow("exists") << modes << QStringLiteral("CTF")
@@ -384,7 +385,7 @@ void TestDirectory::addGameMode()
         QCOMPARE(shown.buttons, QMessageBox::Ok);
         QCOMPARE(game.levelListBytes(), before);
     } else {
-        QCOMPARE(game.levelListBytes(), before + "\r\n[" + name.toUtf8() + "]\r\n");
+        QCOMPARE(game.levelListBytes(), before + "\r\n[" + testfiles::systemBytes(name) + "]\r\n");
     }
     QCOMPARE(controls(window), state);
 }

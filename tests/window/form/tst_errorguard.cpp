@@ -1,6 +1,8 @@
 #include "modalanswer.h"
 #include "testwindow.h"
 
+#include "testfiles.h"
+
 #include "storage/fileerror.h"
 #include "window/form/errorguard.h"
 
@@ -63,8 +65,8 @@ void TestErrorGuard::okGoesOn_data()
     QTest::newRow("file error") << std::function<void()>([] {
         throw TFileError::createError("/games/Ferrox2/LevelList.ini");
     }) << QStringLiteral("Unable to create file \"/games/Ferrox2/LevelList.ini\".");
-    QTest::newRow("UTF-8 path, markup-like") << std::function<void()>([] {
-        throw TFileError::openError("/games/\xc3\xa9t\xc3\xa9 <b>x</b>.qlv");
+    QTest::newRow("non-ASCII path, markup-like") << std::function<void()>([] {
+        throw TFileError::openError("/games/" + testfiles::systemBytes(QStringLiteral("\u00e9t\u00e9")) + " <b>x</b>.qlv");
     }) << QStringLiteral("Unable to open file \"/games/\u00e9t\u00e9 <b>x</b>.qlv\".");
     QTest::newRow("not a std::exception") << std::function<void()>([] { throw 42; })
                                            << QStringLiteral("Unknown error.");

@@ -109,7 +109,8 @@ void TestFileBrowser::filter()
     game.addLevel("fort.qlv", "Castle");
     game.addLevel("x.qlv", "Space");
     game.addLevel("y.qlv", "");
-    game.addLevel("\xC3\xA9t\xC3\xA9.qlv", "\xC3\x89t\xC3\xA9");
+    game.addLevel(testfiles::systemBytes(QStringLiteral("\u00E9t\u00E9.qlv")),
+                  testfiles::systemBytes(QStringLiteral("\u00C9t\u00E9")));
     TSettingsFile settings;
     MainWindow window;
     const TFormDriver form(window);

@@ -3,6 +3,7 @@
 #include "levels/listrows.h"
 #include "window/rows/rowlistmodel.h"
 #include "window/form/settingspath.h"
+#include "testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +31,12 @@ void TestListRows::displayText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
     QTest::newRow("ascii") << QByteArray("Castle") << QStringLiteral("Castle");
+#ifdef Q_OS_WIN
+    // The ANSI code page, whatever else the bytes could be.
+    QTest::newRow("utf-8 bytes") << QByteArray("Burg \xC3\xBC") << QStringLiteral("Burg \u00C3\u00BC");
+#else
     QTest::newRow("utf-8") << QByteArray("Burg \xC3\xBC") << QStringLiteral("Burg \u00FC");
+#endif
     QTest::newRow("windows-1252") << QByteArray("Burg \xFC \x80") << QStringLiteral("Burg \u00FC \u20AC");
     QTest::newRow("cut utf-8 is not utf-8") << QByteArray("a\xC3") << QStringLiteral("a\u00C3");
     QTest::newRow("empty") << QByteArray() << QString();
@@ -40,6 +46,10 @@ void TestListRows::displayText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
+#ifdef Q_OS_WIN
+    if (QString::fromLocal8Bit("\x80") != QStringLiteral("\u20AC"))
+        QSKIP("the ANSI code page is not Windows-1252");
+#endif
     QCOMPARE(vantorel::displayText(bytes), shown);
 }
 
@@ -112,10 +122,11 @@ void TestListRows::rowsKeepTheirBytes()
 {
     const QByteArray odd("\xE9t\xE9.qlv <Burg \xFC>");
     TRowListModel list;
-    list.setRows({levelEntryRow(odd), levelEntryRow("a.qlv <\xC3\xA9>")});
+    const QByteArray accented = "a.qlv <" + testfiles::systemBytes(QStringLiteral("\u00E9")) + '>';
+    list.setRows({levelEntryRow(odd), levelEntryRow(accented)});
     QCOMPARE(list.index(0).data().toString(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
     QCOMPARE(list.index(1).data().toString(), QStringLiteral("a.qlv <\u00E9>"));
-    QCOMPARE(list.allBytes().toList(), QByteArrayList({odd, "a.qlv <\xC3\xA9>"}));
+    QCOMPARE(list.allBytes().toList(), QByteArrayList({odd, accented}));
 }
 
 void TestListRows::settingsFilePath_data()
