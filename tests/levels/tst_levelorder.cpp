@@ -71,8 +71,12 @@ void TestLevelOrder::sort_data()
     const QByteArrayList sameTitle{"d.qlv <Fort>", "b.qlv <Fort>", "c.qlv <>", "a.qlv <fort>"};
     QTest::newRow("title, then file name") << sameTitle << TLevelSortKey::Title << false << TRows{2, 3, 1, 0};
     // Letters beyond ASCII fold too, as the browser's sort does; the
-    // bytes are UTF-8 or else Windows-1252.
+    // bytes are UTF-8 or else Windows-1252, on Windows the ANSI code page.
+#ifdef Q_OS_WIN
+    const QByteArrayList accents{"\xE9" "a.qlv <>", "\xC9" "b.qlv <>", "\xE9" "c.qlv <>"};
+#else
     const QByteArrayList accents{"\xC3\xA9" "a.qlv <>", "\xC9" "b.qlv <>", "\xC3\xA9" "c.qlv <>"};
+#endif
     QTest::newRow("accents") << accents << TLevelSortKey::FileName << false << TRows{0, 1, 2};
     QTest::newRow("no rows") << QByteArrayList() << TLevelSortKey::Title << false << TRows{};
 }
