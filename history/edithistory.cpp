@@ -232,6 +232,9 @@ void TEditHistory::push(TStep step, bool joinable)
 
 void TEditHistory::undo()
 {
+    if (!canUndo())
+        return;
+    checkFolder();
     if (!usable())
         return;
     if (m_baseline.hasPendingChange()) {
@@ -253,7 +256,10 @@ void TEditHistory::undo()
 
 void TEditHistory::redo()
 {
-    if (!usable() || !canRedo())
+    if (!canRedo())
+        return;
+    checkFolder();
+    if (!usable())
         return;
     const TStep &step = m_steps[size_t(m_index)];
     if (!apply(step.before, step.after, step.base, step.after, step.viewAfter))
@@ -284,7 +290,7 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
             now = m_baseline.lastContent().exists ? m_baseline.lastContent() : expected;
         }
         if (now != expected) {
-            TIniDocument::CheckEncoding(m_path, now.bytes);
+            TIniDocument::CheckReadable(m_path, now.bytes);
             merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
             if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
                 return takeInUnapplied(onDisk, {});
@@ -377,6 +383,15 @@ void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &befor
     m_window.showDocument(view, sameRows ? THistoryWindow::TRows::Known : THistoryWindow::TRows::Followed);
 }
 
+// A step cannot be put onto the file of a folder that is gone (removed
+// from outside, or never there): refused with the error of that write.
+void TEditHistory::checkFolder() const
+{
+    const QByteArray folder = m_window.gameFolder();
+    if (!fs::directoryExists(folder))
+        throw TFileError::createError(LevelListPath(folder));
+}
+
 // Only while the window shows the file's folder.
 bool TEditHistory::usable() const
 {
@@ -415,7 +430,18 @@ void TEditHistory::takeInOutsideChange()
         return;
     }
     const TEditView view = m_window.captureView();
-    const std::unique_ptr<TIniDocument> before = std::exchange(m_document, m_baseline.open(m_path, *now));
+    std::unique_ptr<TIniDocument> reloaded;
+    try {
+        reloaded = m_baseline.open(m_path, *now);
+    } catch (const TFileError &) {
+        // Told once: a file that stays unreadable while it goes on changing
+        // (an append that never stops) is not told of at every change.
+        if (std::exchange(m_unreadableTold, true))
+            return;
+        throw;
+    }
+    m_unreadableTold = false;
+    const std::unique_ptr<TIniDocument> before = std::exchange(m_document, std::move(reloaded));
     showReloaded(view, *before);
     emit stateChanged();
 }

@@ -124,7 +124,8 @@ public:
     // (then the shown rows win, and undo gives back the other program's);
     // the window is then shown what was written.
     void writeLevelList(const QByteArray &mode, const TPackedBytes &rows);
-    // Throw TFileError when the file cannot be written; the step then
+    // Throw TFileError when the file cannot be written (its folder gone
+    // included) or read; the step then
     // stays where it is. When another program changed the file since, only
     // the step's own change is taken back (or done again): the game modes
     // both changed in the same place keep the other program's version. A
@@ -181,6 +182,7 @@ private:
     void beginAction();
     void endAction();
     void showReloaded(const TEditView &view, const TIniDocument &before);
+    void checkFolder() const;
     bool usable() const;
     // Puts the file that held `expected` to `target`: exactly when it
     // still does, otherwise by the change from `mergeFrom` to `mergeTo`.
@@ -206,6 +208,8 @@ private:
     bool m_stepMade = false; // by the running action
     bool m_refresh = false;  // the running action took in an outside change
     bool m_diskNoticed = false;
+    // The file as another program left it could not be read, and was told of.
+    bool m_unreadableTold = false;
     int m_moveId = -1;
     int m_lastMoveId = 0;
 };

@@ -32,7 +32,7 @@ std::optional<TFileSnapshot> TDiskBaseline::outsideChange(const QByteArray &path
 
 void TDiskBaseline::takeIn(TIniDocument &doc, const TFileSnapshot &now)
 {
-    TIniDocument::CheckEncoding(doc.fileName(), now.bytes);
+    TIniDocument::CheckReadable(doc.fileName(), now.bytes);
     // A change kept over another program's: where both changed one
     // section, ours is put there.
     if (m_pending)

@@ -31,6 +31,12 @@ public:
     {
         return TFileError("Unable to read file \"" + path + "\": it is UTF-16 text");
     }
+    // A file too large for the editor to read at once.
+    static TFileError sizeError(const QByteArray &path, qsizetype maxSections)
+    {
+        return TFileError("Unable to read file \"" + path + "\": it holds more than "
+                          + QByteArray::number(maxSections) + " sections");
+    }
 };
 
 } // namespace vantorel

@@ -38,6 +38,27 @@ void trim(const char *&begin, const char *&end)
         --end;
 }
 
+// Whether `content` holds more than `limit` section headers, as the parse
+// reads them; stops at the first one too many.
+bool holdsMoreSections(QByteArrayView content, qsizetype limit)
+{
+    qsizetype count = 0;
+    const char *p = content.data();
+    const char *const end = p + content.size();
+    while (p < end) {
+        const char *eol = p;
+        while (eol < end && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const char *b = p;
+        const char *e = eol;
+        trim(b, e);
+        if (e - b >= 2 && *b == '[' && e[-1] == ']' && ++count > limit)
+            return true;
+        p = eol + 1; // the LF of a CR LF ends an empty line
+    }
+    return false;
+}
+
 bool hasLineBreak(QByteArrayView text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
@@ -148,6 +169,7 @@ void TIniDocument::SetContent(QByteArray content)
     // section header; it is not part of the text.
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
+    CheckSize(m_fileName, content);
     parse(content);
 }
 
@@ -157,6 +179,18 @@ void TIniDocument::CheckEncoding(const QByteArray &fileName, QByteArrayView cont
     // write would replace the real content with it.
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
         throw TFileError::encodingError(fileName);
+}
+
+void TIniDocument::CheckSize(const QByteArray &fileName, QByteArrayView content)
+{
+    if (holdsMoreSections(content, MaxSections))
+        throw TFileError::sizeError(fileName, MaxSections);
+}
+
+void TIniDocument::CheckReadable(const QByteArray &fileName, QByteArrayView content)
+{
+    CheckEncoding(fileName, content);
+    CheckSize(fileName, content);
 }
 
 bool TIniDocument::IsMatchableName(QByteArrayView name)

@@ -33,6 +33,15 @@ public:
     // Throws TFileError::encodingError for content in an encoding we do not
     // read (UTF-16), which must never be parsed or written over.
     static void CheckEncoding(const QByteArray &fileName, QByteArrayView content);
+    // The most sections a document reads. Every read of a file another
+    // program may have written (an append that never stops, say) is bounded
+    // by it: a file with more is refused, as one in UTF-16 is.
+    static constexpr qsizetype MaxSections = 200000;
+    // Throws TFileError::sizeError for content of more than MaxSections
+    // sections.
+    static void CheckSize(const QByteArray &fileName, QByteArrayView content);
+    // CheckEncoding and CheckSize: whether the content can be read at all.
+    static void CheckReadable(const QByteArray &fileName, QByteArrayView content);
 
     // Whether lookups can ever find a section or entry of this name: an
     // empty name or one that is a comment matches nothing.
@@ -68,6 +77,7 @@ public:
     void SetLines(const QByteArrayList &list);
     // Replaces the content by what Open reads from a file holding
     // `content` (a UTF-8 byte-order mark skipped); the changed flag stays.
+    // Throws TFileError as CheckSize does, before anything changes.
     void SetContent(QByteArray content);
 
     // Writes the file atomically; afterwards the document holds what a

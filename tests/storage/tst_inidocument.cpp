@@ -67,6 +67,8 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void saveKeepsLinkAndPermissions();
+    void sectionLimit_data();
+    void sectionLimit();
 };
 
 void TestIniDocument::rewritesFileExactly_data()
@@ -577,6 +579,49 @@ void TestIniDocument::saveKeepsLinkAndPermissions()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(testfiles::read(real), QByteArray("[A]\r\n001=x.qlv\r\n"));
     QCOMPARE(QFile::permissions(real), permissions);
+}
+
+void TestIniDocument::sectionLimit_data()
+{
+    QTest::addColumn<QByteArray>("header"); // %1: the section's number
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<bool>("read");
+
+    const qsizetype max = TIniDocument::MaxSections;
+    QTest::newRow("at the limit") << QByteArray("[M%1]\r\n001=a.qlv\r\n") << max << true;
+    QTest::newRow("one more") << QByteArray("[M%1]\r\n001=a.qlv\r\n") << max + 1 << false;
+    QTest::newRow("one more, LF and indented") << QByteArray("  [M%1] \n") << max + 1 << false;
+    QTest::newRow("one more, CR") << QByteArray("[M%1]\r") << max + 1 << false;
+    // Lines that only look like headers are entries.
+    QTest::newRow("more lines that are no header") << QByteArray("[M%1\r\n") << max + 1 << true;
+}
+
+// Content of more sections than the limit is refused before anything is
+// read, naming the file; a document asked to take it keeps what it held.
+void TestIniDocument::sectionLimit()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(qsizetype, count);
+    QFETCH(bool, read);
+
+    QByteArray content = "[First]\r\n";
+    for (qsizetype i = 1; i < count; ++i)
+        content += QByteArray(header).replace("%1", QByteArray::number(i));
+    const auto doc = TIniDocument::Parse("LevelList.ini", "[Kept]\r\n001=a.qlv\r\n");
+    try {
+        doc->SetContent(content);
+        QVERIFY(read);
+    } catch (const TFileError &e) {
+        QVERIFY(!read);
+        QCOMPARE(QByteArray(e.what()), "Unable to read file \"LevelList.ini\": it holds more than "
+                                           + QByteArray::number(TIniDocument::MaxSections) + " sections");
+    }
+    QByteArrayList names;
+    doc->SectionNames(names);
+    if (read)
+        QCOMPARE(names.size(), header.startsWith("[M%1]") ? count : 1);
+    else
+        QCOMPARE(names, QByteArrayList{"Kept"});
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

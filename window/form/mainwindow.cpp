@@ -7,6 +7,7 @@
 #include "window/form/errorguard.h"
 #include "window/form/filebrowserpanel.h"
 #include "window/form/fitcombo.h"
+#include "window/form/gamefolderwatch.h"
 #include "window/form/levellistpanel.h"
 #include "window/form/linklabel.h"
 #include "window/form/listcommands.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_layout->realign();
     m_browser = new TFileBrowserPanel(ui->CBFilter, ui->EFilter, ui->LBFileBrowser);
     m_levels = new TLevelListPanel(this, ui->CBSection, ui->LBLevelList, ui->BAdd, ui->BRemove);
+    m_folderWatch = new TGameFolderWatch([this] { return m_levels->isBusy(); }, this);
     connectHandlers();
 }
 
@@ -90,6 +92,8 @@ void MainWindow::connectHandlers()
     connect(ui->DEFerroxDir, &TDirectoryEdit::editingDone, this, guarded(&MainWindow::onDirectoryEdited));
     connect(ui->DEFerroxDir, &TDirectoryEdit::acceptDirectory, this,
             guarded(&MainWindow::onDirectoryChosen));
+    connect(m_folderWatch, &TGameFolderWatch::removed, this, guarded(&MainWindow::onGameFolderRemoved));
+    connect(m_folderWatch, &TGameFolderWatch::restored, this, guarded(&MainWindow::onGameFolderRestored));
     // activated: a choice of the user, not a selection made by the program.
     connect(ui->CBFilter, &QComboBox::activated, this, guarded(&MainWindow::onBrowserOrderChanged));
     connect(ui->CBSection, &QComboBox::activated, this, guarded(&MainWindow::onGameModeChanged));
@@ -230,18 +234,31 @@ void MainWindow::onDirectoryEdited()
         return;
     m_gameFolder = dir;
     m_levels->setGameFolder(dir);
-    if (fs::directoryExists(dir)) {
+    const bool exists = fs::directoryExists(dir);
+    m_folderWatch->follow(dir, exists);
+    if (exists)
         switchDirectory();
-    } else {
-        m_levels->showMissingFolder();
-        m_browser->clear();
-    }
+    else
+        showMissingFolder();
 }
 
 void MainWindow::onDirectoryChosen(const QString &value)
 {
     ui->DEFerroxDir->setText(value);
     onDirectoryEdited();
+}
+
+// Shown as a folder that does not exist. Its document stays open, with
+// any change of the user's that could not be written, for its return.
+void MainWindow::onGameFolderRemoved()
+{
+    showMissingFolder();
+}
+
+// Taken in as when the folder is applied.
+void MainWindow::onGameFolderRestored()
+{
+    switchDirectory();
 }
 
 void MainWindow::onBrowserOrderChanged()
@@ -325,14 +342,21 @@ void MainWindow::onMoveRowsRequested(TRowMove move)
 }
 
 // Applies an existing directory. Until it is through, the game-mode and
-// level-list controls stay off (TLevelListPanel::lock).
+// level-list controls stay off (TLevelListPanel::lock). A settings file
+// that cannot be written is reported, and the folder opened all the same.
 void MainWindow::switchDirectory()
 {
     m_levels->lock();
-    m_settings->rememberDirectory(m_gameFolder);
+    m_settings->rememberDirectory(this, m_gameFolder);
     m_browser->refresh(m_gameFolder);
     if (m_levels->reopen())
         m_levels->showGameModes();
+}
+
+void MainWindow::showMissingFolder()
+{
+    m_levels->showMissingFolder();
+    m_browser->clear();
 }
 
 void MainWindow::addBrowserRows(bool selectedOnly)

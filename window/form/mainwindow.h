@@ -15,6 +15,7 @@ namespace vantorel {
 class TAnchorLayout;
 class TEditHistory;
 class TFileBrowserPanel;
+class TGameFolderWatch;
 class TLevelListPanel;
 class TProgramSettings;
 class TWindowActions;
@@ -59,6 +60,9 @@ protected:
     virtual void onAuthorLinkClicked();
     virtual void onDirectoryEdited();
     virtual void onDirectoryChosen(const QString &value);
+    // The game folder shown was removed from outside, or is there again.
+    virtual void onGameFolderRemoved();
+    virtual void onGameFolderRestored();
     virtual void onBrowserOrderChanged();
     virtual void onFilterTextChanged();
     virtual void onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
@@ -97,6 +101,7 @@ private:
     void centreOnScreen();
 
     void switchDirectory();
+    void showMissingFolder();
     void addBrowserRows(bool selectedOnly);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -112,6 +117,8 @@ private:
     std::unique_ptr<TProgramSettings> m_settings;
     TFileBrowserPanel *m_browser = nullptr;
     TLevelListPanel *m_levels = nullptr;
+    // Whether the game folder shown is there, as it comes and goes.
+    TGameFolderWatch *m_folderWatch = nullptr;
     // Shortcuts and context menus.
     TWindowActions *m_actions = nullptr;
 };

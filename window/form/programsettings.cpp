@@ -1,5 +1,6 @@
 #include "window/form/programsettings.h"
 
+#include "storage/fileerror.h"
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "window/form/documentclose.h"
@@ -34,20 +35,41 @@ QByteArray TProgramSettings::startDirectory() const
     return fs::directoryExists(remembered) ? remembered : here;
 }
 
-void TProgramSettings::rememberDirectory(const QByteArray &dir)
+void TProgramSettings::rememberDirectory(QWidget *parent, const QByteArray &dir)
 {
     if (!m_document)
         return;
-    m_onDisk.write(*m_document, [&] {
-        m_document->SetValue(SettingsSection, DirectoryKey, dir);
-        m_document->Flush();
-    });
+    // When the write fails the document keeps the change (TDiskBaseline).
+    const auto write = [&] {
+        m_onDisk.write(*m_document, [&] {
+            m_document->SetValue(SettingsSection, DirectoryKey, dir);
+            m_document->Flush();
+        });
+    };
+    if (!m_failureReported) {
+        m_failureReported = !runGuarded(parent, write);
+        return;
+    }
+    try {
+        write();
+        m_failureReported = false;
+    } catch (const TFileError &) {
+        // Reported already: the settings file is no reason to stop a switch.
+    }
 }
 
 bool TProgramSettings::close(QWidget *parent)
 {
-    if (!closeOrDropDocument(parent, m_document.get(), [this] { m_onDisk.close(*m_document); }))
+    const auto closeDocument = [this] { m_onDisk.close(*m_document); };
+    if (m_document && m_failureReported) {
+        try {
+            closeDocument();
+        } catch (const TFileError &) {
+            // Reported already; the remembered directory goes with the window.
+        }
+    } else if (!closeOrDropDocument(parent, m_document.get(), closeDocument)) {
         return false;
+    }
     m_document.reset();
     return true;
 }

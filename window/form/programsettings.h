@@ -31,10 +31,13 @@ public:
     // The directory to open at start: the remembered one while it exists,
     // else the current directory.
     QByteArray startDirectory() const;
-    // Throws TFileError when the file cannot be written.
-    void rememberDirectory(const QByteArray &dir);
+    // Remembers `dir` and writes the file. A file that cannot be written is
+    // reported over `parent` once; the directory stays remembered in memory,
+    // and later writes try again without a word until one succeeds.
+    void rememberDirectory(QWidget *parent, const QByteArray &dir);
     // The file's last write; false when that failed and the user keeps the
-    // change, so that closing again retries it.
+    // change, so that closing again retries it. Once a failure has been
+    // reported, a last write that fails too lets the change go quietly.
     bool close(QWidget *parent);
 
 private:
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<TIniDocument> m_document;
     // What the file held when last read or written.
     TDiskBaseline m_onDisk;
+    // The user was told that the file cannot be written.
+    bool m_failureReported = false;
 };
 
 } // namespace vantorel

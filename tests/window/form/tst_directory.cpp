@@ -6,6 +6,7 @@
 #include "gamefolder.h"
 #include "windowdriver.h"
 #include "modalanswer.h"
+#include "testfiles.h"
 
 #include "window/form/directoryedit.h"
 #include "window/rows/draglistbox.h"
@@ -19,7 +20,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QProcess>
 #include <QToolButton>
+
+#include <optional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using vantorel::MainWindow;
 
@@ -62,6 +69,10 @@ void selectRow(vantorel::TDragListBox *list, int row)
 
 using UserStep = std::function<void(MainWindow &, const QString &dir)>;
 Q_DECLARE_METATYPE(UserStep)
+// Makes the settings file unwritable in one way (`on` true), or lifts that
+// again (`on` false).
+using SettingsBlock = std::function<void(const TSettingsFile &settings, bool on)>;
+Q_DECLARE_METATYPE(SettingsBlock)
 
 class TestDirectory : public QObject
 {
@@ -87,7 +98,9 @@ private slots:
     void levelListUnreadable_data();
     void levelListUnreadable();
     void levelFileUnreadable();
-    void switchFailsPartway();
+    void settingsCannotBeWritten_data();
+    void settingsCannotBeWritten();
+    void settingsUnwritableAtClose();
 };
 
 void TestDirectory::initTestCase()
@@ -552,44 +565,161 @@ void TestDirectory::levelFileUnreadable()
     QCOMPARE(game.levelListBytes(), before);
 }
 
-// The settings cannot be written while a folder is applied: the switch
-// stops, and until a folder is applied through, no edit reaches the
-// previous folder's file or the new one's.
-void TestDirectory::switchFailsPartway()
+// The test function's row again in a child process that runs as an
+// ordinary user, for whom permission bits hold; true when it passed.
+bool passesAsOrdinaryUser()
 {
+    QProcess child;
+    // Its closing totals must not stand for this run's.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                             QLatin1String(QTest::currentDataTag()))});
+    const bool passed =
+        child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!passed) {
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("FAIL") || line.contains("Loc:") || line.contains("Actual") || line.contains("Expected"))
+                qWarning("as an ordinary user: %s", line.constData());
+        }
+    }
+    return passed;
+}
+
+void TestDirectory::settingsCannotBeWritten_data()
+{
+    QTest::addColumn<SettingsBlock>("block");
+    QTest::addColumn<QString>("error"); // how the message begins
+    QTest::addColumn<bool>("asOrdinaryUser");
+
+    const QString created = QStringLiteral("Unable to create file \"%1\"");
+    // What stands in the file's place goes again when lifted: the next
+    // write makes the file anew.
+    QTest::newRow("a folder in its place") << SettingsBlock([](const TSettingsFile &settings, bool on) {
+        QFile::remove(settings.path());
+        if (on)
+            QVERIFY(QDir().mkdir(settings.path()));
+        else
+            QVERIFY(QDir().rmdir(settings.path()));
+    }) << created << false;
+    QTest::newRow("a FIFO in its place") << SettingsBlock([](const TSettingsFile &settings, bool on) {
+        QFile::remove(settings.path());
+        if (on)
+            QCOMPARE(::mkfifo(QFile::encodeName(settings.path()).constData(), 0600), 0);
+    }) << created << false;
+    // Lifted while the level list is edited, which it would stop as well.
+    QTest::newRow("a full disk") << SettingsBlock([](const TSettingsFile &, bool on) {
+        static std::optional<testfiles::TFileSizeLimit> fullDisk;
+        if (on)
+            fullDisk.emplace(8);
+        else
+            fullDisk.reset();
+    }) << QStringLiteral("Stream write error") << false;
+    QTest::newRow("a read-only configuration folder") << SettingsBlock([](const TSettingsFile &settings, bool on) {
+        const QString folder = QFileInfo(settings.path()).path();
+        const auto mode = on ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(settings.path(), on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, mode));
+    }) << created << true;
+}
+
+// A folder switch while "vantorel.ini" cannot be written reports that once
+// and opens the folder all the same, which is remembered until the window
+// closes. Nothing else is lost: the level list is edited as ever, and once
+// the file can be written the next switch writes it.
+void TestDirectory::settingsCannotBeWritten()
+{
+    QFETCH(SettingsBlock, block);
+    QFETCH(QString, error);
+    QFETCH(bool, asOrdinaryUser);
+    if (asOrdinaryUser && ::geteuid() == 0) {
+        QVERIFY(passesAsOrdinaryUser());
+        return;
+    }
+
     TGameFolder first;
     first.addLevel("a.qlv", "A");
     first.writeLevelList("[CTF]\r\n001=a.qlv\r\n");
     TGameFolder second;
     second.addLevel("b.qlv", "B");
+    second.writeLevelList("[Race]\r\n001=b.qlv\r\n");
     TSettingsFile settings;
     MainWindow window;
     const TFormDriver form(window);
     QVERIFY(startIn(window, first.path(), settings));
-    QVERIFY(QFile::remove(settings.path()));
-    QVERIFY(QDir().mkdir(settings.path()));
+    const QString firstState =
+        QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <A>] BAdd on BRemove on");
+    const QString secondState =
+        QStringLiteral("CBSection on [Race*] LBLevelList on [b.qlv <B>] BAdd on BRemove on");
+    const QByteArray remembered = settings.bytes();
 
     TShownBox shown;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &shown));
+        block(settings, true);
+        typeDirectory(window, second.path());
+        block(settings, false);
+        QCOMPARE(answer.answered(), 1);
+    }
+    QCOMPARE(shown.title, QStringLiteral("Vantorel"));
+    const QString message = error.arg(settings.path());
+    QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
+    QCOMPARE(controls(window), secondState);
+    QCOMPARE(browserRows(window), QStringList{QStringLiteral("b.qlv <B>")});
+
+    TModalAnswer none(QList<TModalAnswer::Answer>{});
+    selectRow(form.fileBrowser, 0);
+    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
+    QCOMPARE(second.levelListBytes(), QByteArray("[Race]\r\n001=b.qlv\r\n002=b.qlv\r\n"));
+
+    // Told once: the next switches say nothing.
+    block(settings, true);
+    typeDirectory(window, first.path());
+    QCOMPARE(controls(window), firstState);
+    typeDirectory(window, second.path());
+    QCOMPARE(controls(window), QStringLiteral("CBSection on [Race*] LBLevelList on [b.qlv <B>|b.qlv <B>] "
+                                              "BAdd on BRemove on"));
+    block(settings, false);
+    QCOMPARE(none.answered(), 0);
+    if (QFileInfo(settings.path()).isFile())
+        QCOMPARE(settings.bytes(), remembered);
+
+    // Writable again: the next switch remembers its folder, and the close
+    // writes nothing else.
+    typeDirectory(window, first.path());
+    QCOMPARE(settings.bytes(), TSettingsFile::remembering(first.native()));
+    QVERIFY(window.close());
+    QCOMPARE(settings.bytes(), TSettingsFile::remembering(first.native()));
+    QCOMPARE(first.levelListBytes(), QByteArray("[CTF]\r\n001=a.qlv\r\n"));
+    QCOMPARE(none.answered(), 0);
+}
+
+// While the settings file cannot be written, the directory last applied is
+// remembered in memory; the close lets it go without a word once the user
+// was told.
+void TestDirectory::settingsUnwritableAtClose()
+{
+    TGameFolder first;
+    TGameFolder second;
+    TSettingsFile settings;
+    MainWindow window;
+    QVERIFY(startIn(window, first.path(), settings));
+    QVERIFY(QFile::remove(settings.path()));
+    QVERIFY(QDir().mkdir(settings.path()));
+    {
+        TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok));
         typeDirectory(window, second.path());
         QCOMPARE(answer.answered(), 1);
     }
-    QVERIFY2(shown.text.startsWith(QStringLiteral("Unable to create file")), qPrintable(shown.text));
-    QVERIFY(QRegularExpression(NothingEnabled).match(controls(window)).hasMatch());
-
-    selectRow(form.fileBrowser, 0);
-    QTest::mouseClick(form.addSelectedButton, Qt::LeftButton);
-    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
-    QTest::keyClick(form.levelList, Qt::Key_Delete);
-    QCOMPARE(first.levelListBytes(), QByteArray("[CTF]\r\n001=a.qlv\r\n"));
-    QVERIFY(!second.hasLevelList());
-
-    // Once the settings can be written, applying a folder works again.
-    QVERIFY(QDir().rmdir(settings.path()));
-    typeDirectory(window, first.path());
-    QCOMPARE(controls(window), QStringLiteral("CBSection on [CTF*] LBLevelList on [a.qlv <A>] BAdd on BRemove on"));
-    QCOMPARE(settings.bytes(), TSettingsFile::remembering(first.native()));
+    TModalAnswer none(QList<TModalAnswer::Answer>{});
+    QVERIFY(window.close());
+    QVERIFY(QFileInfo(settings.path()).isDir());
+    QCOMPARE(none.answered(), 0);
 }
 
 QTEST_MAIN(TestDirectory)
