@@ -19,14 +19,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 #include <QProcess>
+#include <QTest>
 #include <QToolButton>
 
 #include <optional>
+
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using vantorel::MainWindow;
 
@@ -565,6 +568,7 @@ void TestDirectory::levelFileUnreadable()
     QCOMPARE(game.levelListBytes(), before);
 }
 
+#ifndef Q_OS_WIN
 // The test function's row again in a child process that runs as an
 // ordinary user, for whom permission bits hold; true when it passed.
 bool passesAsOrdinaryUser()
@@ -590,6 +594,7 @@ bool passesAsOrdinaryUser()
     }
     return passed;
 }
+#endif
 
 void TestDirectory::settingsCannotBeWritten_data()
 {
@@ -607,11 +612,13 @@ void TestDirectory::settingsCannotBeWritten_data()
         else
             QVERIFY(QDir().rmdir(settings.path()));
     }) << created << false;
+#ifndef Q_OS_WIN
     QTest::newRow("a FIFO in its place") << SettingsBlock([](const TSettingsFile &settings, bool on) {
         QFile::remove(settings.path());
         if (on)
             QCOMPARE(::mkfifo(QFile::encodeName(settings.path()).constData(), 0600), 0);
     }) << created << false;
+#endif
     // Lifted while the level list is edited, which it would stop as well.
     QTest::newRow("a full disk") << SettingsBlock([](const TSettingsFile &, bool on) {
         static std::optional<testfiles::TFileSizeLimit> fullDisk;
@@ -620,12 +627,15 @@ void TestDirectory::settingsCannotBeWritten_data()
         else
             fullDisk.reset();
     }) << QStringLiteral("Stream write error") << false;
+#ifndef Q_OS_WIN
+    // The file read-only too: a file that may be written could be written
+    // in place.
     QTest::newRow("a read-only configuration folder") << SettingsBlock([](const TSettingsFile &settings, bool on) {
-        const QString folder = QFileInfo(settings.path()).path();
-        const auto mode = on ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        QVERIFY(QFile::setPermissions(settings.path(), on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
-        QVERIFY(QFile::setPermissions(folder, mode));
+        const QFile::Permissions write = on ? QFile::Permissions() : QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(settings.path(), QFile::ReadOwner | write));
+        QVERIFY(QFile::setPermissions(QFileInfo(settings.path()).path(), QFile::ReadOwner | QFile::ExeOwner | write));
     }) << created << true;
+#endif
 }
 
 // A folder switch while "vantorel.ini" cannot be written reports that once
@@ -637,10 +647,14 @@ void TestDirectory::settingsCannotBeWritten()
     QFETCH(SettingsBlock, block);
     QFETCH(QString, error);
     QFETCH(bool, asOrdinaryUser);
+#ifndef Q_OS_WIN
     if (asOrdinaryUser && ::geteuid() == 0) {
         QVERIFY(passesAsOrdinaryUser());
         return;
     }
+#else
+    Q_UNUSED(asOrdinaryUser);
+#endif
 
     TGameFolder first;
     first.addLevel("a.qlv", "A");
