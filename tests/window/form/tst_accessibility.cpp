@@ -305,6 +305,11 @@ void TestAccessibility::atSpiTree()
     // This process answers the dump's questions: the event loop runs while
     // it waits.
     QProcess dump;
+    // The dump is a plain Qt D-Bus client; what Qt D-Bus itself leaves
+    // allocated at exit is no leak of ours.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    dump.setProcessEnvironment(environment);
     QSignalSpy finished(&dump, &QProcess::finished);
     dump.start(QStringLiteral(ATSPI_DUMP), {QCoreApplication::applicationName()});
     QVERIFY(finished.wait(60000));
