@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #else
 #include "storage/windowsfiles.h"
@@ -156,5 +157,17 @@ private:
     HANDLE m_held = INVALID_HANDLE_VALUE;
 #endif
 };
+
+// Renames `from` over the file `to`, as editors and the game's tools
+// replace a file. Windows' rename() will not replace one.
+inline bool renameOver(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return ::MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
+                         reinterpret_cast<const wchar_t *>(to.utf16()), MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
 
 } // namespace testfiles

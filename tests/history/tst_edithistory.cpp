@@ -313,7 +313,7 @@ void TestEditHistory::writeOntoAGoneFileOwnsOnlyItsChange()
     const QByteArray other = "[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=b.qlv\r\n002=keep.qlv\r\n";
     const QString temporary = m_path + QStringLiteral(".new");
     testfiles::write(temporary, other);
-    QVERIFY(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData()) == 0);
+    QVERIFY(testfiles::renameOver(temporary, m_path));
     QTRY_COMPARE(m_window.shown.size(), 1);
 
     m_history->undo();

@@ -368,8 +368,9 @@ void TestLevelListEditing::deleteKey()
     QCOMPARE(editor.rows(), entries(left));
     QCOMPARE(editor.levelList(), saved ? savedLevelList(files(left)) : before);
     // No row shows as it was: removed rows drawn again, none left selected.
-    QTest::qWait(1);
-    QCOMPARE(shownPixels(list->viewport()), drawnPixels(list->viewport()));
+    // (A loaded machine, Wine's above all, may draw a moment later; a row
+    // left stale never catches up.)
+    QTRY_COMPARE(shownPixels(list->viewport()), drawnPixels(list->viewport()));
 }
 
 void TestLevelListEditing::plainClickSaves()

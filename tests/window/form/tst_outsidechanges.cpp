@@ -22,9 +22,6 @@
 #include <cstdio>
 #include <functional>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using vantorel::MainWindow;
 
@@ -34,18 +31,6 @@ const QByteArray Start = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n\r\n[R
 const QByteArray Assault = "[Assault]\r\n001=e.qlv\r\n";
 
 enum class Way { InPlace, Renamed, Appended };
-
-// Renames `from` over the file `to`, as editors and the game's tools
-// replace a file. Windows' rename() will not replace one.
-bool renameOver(const QString &from, const QString &to)
-{
-#ifdef Q_OS_WIN
-    return ::MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
-                         reinterpret_cast<const wchar_t *>(to.utf16()), MOVEFILE_REPLACE_EXISTING);
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
 
 // Another program's write.
 void writeOutside(const TGameFolder &folder, Way way, const QByteArray &bytes)
@@ -57,7 +42,7 @@ void writeOutside(const TGameFolder &folder, Way way, const QByteArray &bytes)
     case Way::Renamed: {
         const QString temporary = folder.levelList() + QStringLiteral(".new");
         testfiles::write(temporary, bytes);
-        QVERIFY(renameOver(temporary, folder.levelList()));
+        QVERIFY(testfiles::renameOver(temporary, folder.levelList()));
         break;
     }
     case Way::Appended: {
