@@ -149,8 +149,12 @@ std::optional<TPackedBytes> mergeRows(const QByteArrayList &base, const QByteArr
 
 } // namespace
 
-void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &rows)
+void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &rows, TSave when)
 {
+    // With no change pending the document holds what the file last held.
+    if (when == TSave::IfChanged && !m_baseline.hasPendingChange() && m_baseline.lastContent().isOnDisk(m_path)
+        && !SaveLevelListChanges(*m_document, mode, rows))
+        return;
     // The rows the edit started from, as the window showed them.
     const TEditView start = m_actionView;
     const bool startKnown = start.rowsKnown && start.gameMode == mode;
@@ -339,7 +343,7 @@ void TEditHistory::beginAction()
 {
     if (m_depth++ > 0)
         return;
-    m_actionView = m_window.captureView();
+    m_actionView = m_moveId != -1 ? m_moveView : m_window.captureView();
     m_stepMade = false;
     m_refresh = false;
 }
@@ -368,11 +372,13 @@ void TEditHistory::endAction()
 void TEditHistory::beginMove()
 {
     m_moveId = ++m_lastMoveId;
+    m_moveView = m_actionView;
 }
 
 void TEditHistory::endMove()
 {
     m_moveId = -1;
+    m_moveView = {};
 }
 
 // After another program's write: the game mode's rows are read again only

@@ -123,7 +123,10 @@ public:
     // the other program's rows instead, unless both changed the same rows
     // (then the shown rows win, and undo gives back the other program's);
     // the window is then shown what was written.
-    void writeLevelList(const QByteArray &mode, const TPackedBytes &rows);
+    // With TSave::IfChanged nothing is written when the file holds what
+    // the write would leave there (the game mode's section included, last).
+    enum class TSave { Always, IfChanged };
+    void writeLevelList(const QByteArray &mode, const TPackedBytes &rows, TSave when = TSave::Always);
     // Throw TFileError when the file cannot be written (its folder gone
     // included) or read; the step then
     // stays where it is. When another program changed the file since, only
@@ -158,6 +161,9 @@ public:
         TEditHistory &m_history;
     };
     // The drop and the end of a drag within the level list are one step.
+    // Actions up to endMove start from the view at the start of the action
+    // that began the move: the move's write is checked against another
+    // program's change from the rows shown before the drop.
     void beginMove();
     void endMove();
 
@@ -204,6 +210,7 @@ private:
 
     int m_depth = 0;
     TEditView m_actionView;  // at the start of the running action
+    TEditView m_moveView;    // at the start of the running move
     TEditView m_pendingView; // before the change that could not be written
     bool m_stepMade = false; // by the running action
     bool m_refresh = false;  // the running action took in an outside change

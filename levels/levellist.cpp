@@ -136,7 +136,7 @@ THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray
 namespace {
 
 template<typename Rows>
-void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
+void putRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
 {
     doc.RemoveSection(mode);
     // The keys differ from one another, so SetValues may make the section in
@@ -151,6 +151,12 @@ void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
                        row.first(levelFileNameLength(row))});
     }
     doc.SetValues(mode, values);
+}
+
+template<typename Rows>
+void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
+{
+    putRows(doc, mode, rows);
     doc.Flush();
 }
 
@@ -164,6 +170,15 @@ void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayLi
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
 {
     saveRows(doc, mode, rows);
+}
+
+bool SaveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
+{
+    // Tried on a copy: the document itself stays as it is.
+    const QByteArray now = doc.toBytes();
+    const std::unique_ptr<TIniDocument> copy = TIniDocument::Parse(doc.fileName(), now);
+    putRows(*copy, mode, rows);
+    return copy->toBytes() != now;
 }
 
 QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)

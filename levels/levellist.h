@@ -59,6 +59,9 @@ THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray
 // per row (none removes it), then writes the file.
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
 void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
+// Whether SaveLevelList(doc, mode, rows) would write other bytes than
+// `doc` holds now (the section rewritten last counts as a change).
+bool SaveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
 
 // The level entry for a file browser row: the file name it holds and the
 // title read from that file in `dir`. Throws TFileError when the file

@@ -205,9 +205,16 @@ TTarget findTarget(const QByteArray &path)
     }
 }
 
+// What follows the saved file's name in the name of a temporary file of
+// ours: "<name>.vantorel-<uid>-<pid>-<random>".
+QByteArray temporaryMarker()
+{
+    return ".vantorel-" + QByteArray::number(::geteuid()) + '-';
+}
+
 QByteArray temporaryPrefix(const QByteArray &name)
 {
-    return name + ".vantorel-" + QByteArray::number(::geteuid()) + '-';
+    return name + temporaryMarker();
 }
 
 QByteArray temporaryName(const QByteArray &name)
@@ -221,10 +228,24 @@ bool processIsGone(pid_t pid)
     return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Removes `name` from the folder open as `dir` when it is a temporary file
+// of our user whose save was killed: `rest`, what follows the marker, is
+// "<pid>-<random>" of a process that is gone. True when it was removed.
+bool removeIfLeftover(int dir, const char *name, QByteArrayView rest)
+{
+    const qsizetype dash = rest.indexOf('-');
+    bool ok = false;
+    const long pid = dash > 0 ? rest.first(dash).toLong(&ok) : 0;
+    struct stat st {};
+    return ok && processIsGone(pid_t(pid)) && ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::unlinkat(dir, name, 0) == 0;
+}
+
 // Removes the temporary files that saves of ours, killed halfway, left
-// beside `name`: those of our user whose process is gone. Looked for once
-// per folder path and process (a save we make ourselves cleans up after
-// itself), so that a folder of many level files is not listed at each save.
+// beside `name`. Only saves that fall back to named temporary files call
+// it, as only they leave one at any moment of a save; once per folder path
+// and process (a save we make ourselves cleans up after itself), so that a
+// folder of many level files is not listed at each save.
 void removeLeftovers(const TTarget &target)
 {
     static QMutex mutex;
@@ -236,7 +257,6 @@ void removeLeftovers(const TTarget &target)
         visited.insert(target.dirPath);
     }
     const int dir = target.dir.get();
-    const QByteArray &name = target.name;
     const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
         return;
@@ -245,20 +265,11 @@ void removeLeftovers(const TTarget &target)
         ::close(listed);
         return;
     }
-    const QByteArray prefix = temporaryPrefix(name);
+    const QByteArray prefix = temporaryPrefix(target.name);
     while (const dirent *entry = ::readdir(stream)) {
         const QByteArrayView entryName(entry->d_name);
-        if (!entryName.startsWith(prefix))
-            continue;
-        const QByteArrayView rest = entryName.sliced(prefix.size());
-        const qsizetype dash = rest.indexOf('-');
-        bool ok = false;
-        const long pid = dash > 0 ? rest.first(dash).toLong(&ok) : 0;
-        struct stat st {};
-        if (ok && processIsGone(pid_t(pid))
-            && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
-            ::unlinkat(dir, entry->d_name, 0);
+        if (entryName.startsWith(prefix))
+            removeIfLeftover(dir, entry->d_name, entryName.sliced(prefix.size()));
     }
     ::closedir(stream);
 }
@@ -284,6 +295,7 @@ public:
         }
         for (int attempt = 0; attempt < 100 && !m_fd.valid(); ++attempt) {
             m_name = temporaryName(target.name);
+            m_named = true;
             m_fd.reset(retryOnInterrupt([&] {
                 return ::openat(m_dir, m_name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -307,6 +319,8 @@ public:
 
     bool valid() const { return m_fd.valid(); }
     int error() const { return m_error; }
+    // Made under a name from the start: the file system has no unnamed ones.
+    bool named() const { return m_named; }
     int fd() const { return m_fd.get(); }
 
     // Puts the file in place of `name`, in one step.
@@ -338,6 +352,7 @@ private:
     TDescriptor m_fd;
     QByteArray m_name; // empty while unnamed, and once renamed
     int m_error = 0;
+    bool m_named = false;
 };
 
 bool writeAll(int fd, const char *data, qsizetype size)
@@ -424,7 +439,6 @@ void replaceFile(const QByteArray &path, QByteArrayView bytes)
     if (path.isEmpty() || path.contains('\0'))
         throw TFileError::createError(path);
     TTarget target = findTarget(path);
-    removeLeftovers(target);
     TTemporaryFile file(target);
     if (!file.valid()) {
         if (!mayWriteInPlace(target, file.error()))
@@ -447,6 +461,20 @@ void replaceFile(const QByteArray &path, QByteArrayView bytes)
     // systems cannot sync a folder (EINVAL): the file is in place anyway.
     if (::fsync(target.dir.get()) != 0 && errno == EIO)
         throw TFileError::writeError();
+    // Where the file system has unnamed temporary files, a killed save
+    // leaves a named one only in the moment between naming it and the
+    // rename: those are removed by the listings of the folder
+    // (removeSaveLeftover), not looked for here.
+    if (file.named())
+        removeLeftovers(target);
+}
+
+bool removeSaveLeftover(int dir, const char *name)
+{
+    const QByteArrayView entry(name);
+    const QByteArray marker = temporaryMarker();
+    const qsizetype at = entry.lastIndexOf(marker);
+    return at > 0 && removeIfLeftover(dir, name, entry.sliced(at + marker.size()));
 }
 
 namespace testing {

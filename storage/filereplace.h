@@ -14,7 +14,9 @@ namespace vantorel::fs {
 // - the bytes go to a temporary file in the same folder: an unnamed one
 //   where the file system can make it, else one named
 //   "<name>.vantorel-<uid>-<pid>-<random>", removed on every failure
-//   (and, when a killed save of ours left one, by the next save there);
+//   (and, when a killed save of ours left one, by the first save in that
+//   folder that has to use a named one, or by a listing of the folder:
+//   see removeSaveLeftover);
 // - it is synced, takes over the old file's owner, group, mode and
 //   extended attributes (which hold its ACL) as far as we may set them,
 //   is renamed over the old file, and the folder is synced;
@@ -34,6 +36,12 @@ namespace vantorel::fs {
 // attributes, has no rule for links that others may plant, and works on
 // QString paths, which cannot name every file of a byte path: so our own.
 void replaceFile(const QByteArray &path, QByteArrayView bytes);
+
+// Removes the entry `name` of the folder open as `dir` when it is a
+// temporary file that a killed save of ours (our user's, its process gone)
+// left behind, of whichever file; true when it was removed. For listings of
+// a folder, so that finding leftovers costs no listing of its own.
+bool removeSaveLeftover(int dir, const char *name);
 
 namespace testing {
 // Makes replaceFile use named temporary files even where the file system

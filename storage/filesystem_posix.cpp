@@ -245,6 +245,9 @@ QByteArrayList listFiles(const QByteArray &dir,
         return names;
     const QByteArray prefix = includeTrailingSeparator(dir);
     while (const dirent *entry = ::readdir(stream)) {
+        // Cheaply told apart from the names a save of ours never makes.
+        if (std::strstr(entry->d_name, ".vantorel-") && removeSaveLeftover(::dirfd(stream), entry->d_name))
+            continue;
         const QByteArray name(entry->d_name);
         if (!accept(name))
             continue;

@@ -650,37 +650,61 @@ void TestFileSafety::saveAsOrdinaryUser()
     }
 }
 
-// A save killed halfway leaves its named temporary file behind; the next
-// save in that folder removes it, and nothing that is not ours.
+// A save killed halfway leaves its named temporary file behind. A save
+// that has to use named temporary files removes those of its file; one
+// with unnamed ones lists nothing (a leftover can then only come from the
+// moment between naming the file and the rename); a listing of the folder
+// removes those of any file of ours. Nothing that is not ours goes.
 void TestFileSafety::leftoversOfKilledSaves_data()
 {
     QTest::addColumn<bool>("unnamed");
-    QTest::newRow("unnamed temporary files") << true;
-    QTest::newRow("named temporary files") << false;
+    QTest::addColumn<bool>("listed");     // the folder is listed after the save
+    QTest::addColumn<bool>("mineRemoved"); // the leftover of LevelList.ini
+    QTest::addColumn<bool>("otherRemoved"); // the leftover of another file
+    QTest::newRow("named temporary files") << false << false << true << false;
+    QTest::newRow("unnamed temporary files") << true << false << false << false;
+    QTest::newRow("unnamed temporary files, then a listing") << true << true << true << true;
+    QTest::newRow("named temporary files, then a listing") << false << true << true << true;
 }
 
 void TestFileSafety::leftoversOfKilledSaves()
 {
     QFETCH(bool, unnamed);
+    QFETCH(bool, listed);
+    QFETCH(bool, mineRemoved);
+    QFETCH(bool, otherRemoved);
     fs::testing::setUnnamedTemporaryFiles(unnamed);
     TFolders folders;
     const QByteArray uid = QByteArray::number(::geteuid());
     const QByteArray dead = QByteArray::number(deadProcess());
     const QByteArray mine = "LevelList.ini.vantorel-" + uid + '-' + dead + "-k1";
+    const QByteArray other = "Other.ini.vantorel-" + uid + '-' + dead + "-k4";
     const QByteArrayList kept = {
         "LevelList.ini.vantorel-" + uid + "-1-k2",                          // a process that runs
         "LevelList.ini.vantorel-" + QByteArray::number(::geteuid() + 1) + '-' + dead + "-k3", // not our user's
-        "Other.ini.vantorel-" + uid + '-' + dead + "-k4",                   // another file's
     };
     writeRaw(folders.levelList(), OldContent);
-    for (const QByteArray &name : kept + QByteArrayList{mine})
+    for (const QByteArray &name : kept + QByteArrayList{mine, other})
         writeRaw(folders.game() + '/' + name, "partial");
 
     QCOMPARE(saveThrough(folders.levelList()), QByteArray());
+    if (listed) {
+        QByteArrayList names = fs::listFiles(folders.game(), [](const QByteArray &) { return true; });
+        std::sort(names.begin(), names.end());
+        QByteArrayList listedNames = QByteArrayList{"LevelList.ini"} + kept;
+        std::sort(listedNames.begin(), listedNames.end());
+        QCOMPARE(names, listedNames);
+    }
 
+    QByteArrayList left = kept;
+    if (!mineRemoved)
+        left << mine;
+    if (!otherRemoved)
+        left << other;
+    std::sort(left.begin(), left.end()); // as the snapshot lists them
     QByteArrayList expected{"LevelList.ini: file " + NewContent};
-    for (const QByteArray &name : kept)
-        expected << name + ": file partial"; // in the order of their names
+    for (const QByteArray &name : std::as_const(left))
+        expected << name + ": file partial";
     QCOMPARE(snapshot(folders.game()), expected);
 }
 

@@ -263,18 +263,28 @@ void TLevelListPanel::copyDraggedRow(const QPoint &pos)
 {
     if (!m_draggedRow.isValid())
         return;
-    // The two writes, this one and the drag's end, are one step.
+    // Nothing is written until the drag's end has removed the dragged row:
+    // the file never holds it twice. The drop and the end are one step.
     m_history.beginMove();
     insertDroppedRow(pos, m_levelList->rows()->bytes(m_draggedRow.row()));
+    m_rowCopied = true;
 }
 
 void TLevelListPanel::endRowDrag(bool droppedHere)
 {
     const auto moved = qScopeGuard([this] { m_history.endMove(); });
     const QPersistentModelIndex dragged = std::exchange(m_draggedRow, QPersistentModelIndex());
-    if (droppedHere && dragged.isValid())
+    const bool copied = std::exchange(m_rowCopied, false);
+    if (droppedHere && copied && dragged.isValid()) {
         m_levelList->rows()->removeRows(dragged.row(), 1);
-    save();
+        save();
+        return;
+    }
+    const QByteArray mode = selectedGameMode();
+    if (mode.isNull() || !document())
+        return;
+    m_notice->clear();
+    m_history.writeLevelList(mode, m_levelList->rows()->allBytes(), TEditHistory::TSave::IfChanged);
 }
 
 TEditView TLevelListPanel::captureView() const

@@ -79,8 +79,9 @@ public:
 
     // A drag of the current row, and what a drop does: a row from
     // elsewhere goes just after the row under `pos` (or last); the dragged
-    // row is copied there, and the drag's end removes it where it was; both
-    // write the rows shown.
+    // row is copied there, and the drag's end removes it where it was and
+    // writes the rows shown, once for the whole move. A drag that ends
+    // anywhere else writes the rows shown only when that changes the file.
     void beginRowDrag();
     void insertDroppedRow(const QPoint &pos, const QByteArray &entry);
     void copyDraggedRow(const QPoint &pos);
@@ -117,6 +118,8 @@ private:
     QByteArray m_folder;
     // The level-list row a drag started from, until that drag ends.
     QPersistentModelIndex m_draggedRow;
+    // The drop copied the dragged row: the drag's end removes the row itself.
+    bool m_rowCopied = false;
     TEditHistory m_history;
 };
 

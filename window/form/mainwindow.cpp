@@ -320,7 +320,9 @@ void MainWindow::onLevelListDropped(QObject *source, const QPoint &pos)
             return;
         m_levels->insertDroppedRow(pos, m_browser->currentEntry(m_gameFolder));
     } else if (source == ui->LBLevelList) {
+        // A move is written once, at the end of the drag.
         m_levels->copyDraggedRow(pos);
+        return;
     }
     m_levels->save();
 }

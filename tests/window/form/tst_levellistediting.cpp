@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using vantorel::MainWindow;
@@ -118,6 +119,14 @@ void clickRow(vantorel::TDragListBox *list, int row, Qt::KeyboardModifiers modif
 bool onXcb()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Which file is at `path`: every save puts a new one there.
+auto fileIdentity(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
 }
 
 // The hand's drag: a press on `row` of `source` and a move of 6 pixels
@@ -496,27 +505,46 @@ void TestLevelListEditing::reorder()
 void TestLevelListEditing::dropElsewhereIsRefused_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("file browser") << "LBFileBrowser";
-    QTest::newRow("filter edit") << "EFilter";
-    QTest::newRow("game-mode box") << "CBSection";
+    QTest::addColumn<bool>("alreadyLast"); // "CTF" is the file's last section
+    QTest::addColumn<bool>("escape");      // Escape over the control instead of a release
+    QTest::newRow("file browser") << "LBFileBrowser" << false << false;
+    QTest::newRow("filter edit") << "EFilter" << false << false;
+    QTest::newRow("game-mode box") << "CBSection" << false << false;
+    QTest::newRow("file browser, nothing to change") << "LBFileBrowser" << true << false;
+    QTest::newRow("Escape") << "LBFileBrowser" << false << true;
+    QTest::newRow("Escape, nothing to change") << "LBFileBrowser" << true << true;
 }
 
-// The list is saved unchanged.
+// The list is saved unchanged; a file that already holds it is not
+// written at all.
 void TestLevelListEditing::dropElsewhereIsRefused()
 {
     if (!onXcb())
         QSKIP("drags drop on xcb only");
     QFETCH(QString, control);
+    QFETCH(bool, alreadyLast);
+    QFETCH(bool, escape);
 
-    TEditor editor(initialLevelList(files("ABCDE")));
+    TEditor editor(alreadyLast ? savedLevelList(files("ABCDE")) : initialLevelList(files("ABCDE")));
+    const QByteArray before = editor.levelList();
+    const auto identity = fileIdentity(editor.levelListPath());
     auto *target = editor.window.findChild<QWidget *>(control);
     QVERIFY(target);
     if (auto *view = qobject_cast<QAbstractScrollArea *>(target))
         target = view->viewport();
-    dragRow(editor.form.levelList, 1, target, target->rect().center());
+    bool escaped = false;
+    dragRow(editor.form.levelList, 1, target, target->rect().center(), {}, 0, [&] {
+        if (escape) {
+            QTest::keyClick(target, Qt::Key_Escape);
+            escaped = true;
+        }
+    });
 
+    QCOMPARE(escaped, escape);
     QCOMPARE(editor.rows(), entries("ABCDE"));
     QCOMPARE(editor.levelList(), savedLevelList(files("ABCDE")));
+    QCOMPARE(fileIdentity(editor.levelListPath()) == identity, alreadyLast);
+    QCOMPARE(editor.levelList() == before, alreadyLast);
 }
 
 void TestLevelListEditing::onlyTheFocusRowMoves()

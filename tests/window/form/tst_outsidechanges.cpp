@@ -410,7 +410,7 @@ void TestOutsideChanges::dragMeetsOutsideChange_data()
     QTest::newRow("before the press") << Moment::BeforePress << false << false << 1 << moved << outside << moved;
     QTest::newRow("during the drag") << Moment::DuringDrag << false << false << 1 << moved << outside << moved;
     QTest::newRow("between the drop and its end")
-        << Moment::BetweenDropAndEnd << false << false << 2 << moved << merged << moved;
+        << Moment::BetweenDropAndEnd << false << false << 1 << moved << outside << moved;
     QTest::newRow("before undo") << Moment::BeforeUndo << false << false << 1
                                  << moved + "005=e.qlv\r\n" << merged << moved;
     QTest::newRow("before redo") << Moment::BeforeRedo << false << false << 1 << moved + "005=e.qlv\r\n" << Five
@@ -455,9 +455,11 @@ void TestOutsideChanges::dragMeetsOutsideChange()
     QMetaObject::Connection afterDrop;
     if (moment == Moment::BetweenDropAndEnd) {
         // After the window's own handler of the drop, before the drag ends.
+        // A move is written only at the drag's end: the file holds no
+        // copy of the row in between.
         afterDrop = connect(TFormDriver(w).levelList, &vantorel::TDragListBox::dragDrop, this, [&] {
-            writeOutside(editor.folder, Way::Renamed,
-                         editor.folder.levelListBytes().replace("006=e.qlv\r\n", ""));
+            QCOMPARE(editor.folder.levelListBytes(), Five);
+            takeOutE();
         });
     }
     const auto during = [&] {

@@ -322,8 +322,8 @@ void TestUndoRedo::largeFilesKeepFewerSteps()
     QCOMPARE(form.levelList->count(), presses - kept);
 }
 
-// A drag within the list writes twice (the copy, then without the
-// original); Ctrl+Z takes back the move as a whole.
+// A drag within the list is one write, at the drag's end (the copy the
+// drop made, without the original); Ctrl+Z takes back the move as a whole.
 void TestUndoRedo::moveIsOneStep()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
