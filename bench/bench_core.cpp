@@ -10,6 +10,7 @@
 #include "summaryreporter.h"
 
 #include "levels/levelfiles.h"
+#include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "levels/levellist.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
 #include <string>
 
 using namespace vantorel;
@@ -179,6 +181,67 @@ void scanLevelFilesFloor(benchmark::State &state)
     });
 }
 
+// ---- The first save in a folder of many files ----
+
+constexpr int ManyFiles = 50000;
+
+// A folder of ManyFiles empty level files, made once.
+QByteArray crowdedFolder()
+{
+    const QByteArray dir = data->root() + "/crowded";
+    if (QDir().mkdir(QFile::decodeName(dir))) {
+        for (int i = 1; i <= ManyFiles; ++i) {
+            QFile file(QFile::decodeName(dir + '/' + TBenchData::levelFileName(i)));
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot make the crowded folder");
+        }
+    }
+    return dir;
+}
+
+// A level list of one game mode of 2,000 levels, as a click saves it.
+QByteArray oneGameMode()
+{
+    QByteArray bytes = "[" + Mode + "]\r\n";
+    for (int i = 1; i <= 2000; ++i)
+        bytes += LevelKey(i) + '=' + TBenchData::levelFileName(i) + "\r\n";
+    return bytes;
+}
+
+// The first save of a session in a folder of ManyFiles files: each round
+// the folder takes a name it never had, so that the save is the first in
+// it. The floor is a bare atomic write of the same bytes there.
+void firstSave(benchmark::State &state)
+{
+    guarded(state, [&] {
+        QByteArray dir = crowdedFolder();
+        const QByteArray bytes = oneGameMode();
+        static int renames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const QByteArray renamed = data->root() + "/crowded-" + QByteArray::number(++renames);
+            if (!QDir().rename(QFile::decodeName(dir), QFile::decodeName(renamed)))
+                throw std::runtime_error("cannot rename the crowded folder");
+            dir = renamed;
+            state.ResumeTiming();
+            fs::writeFileAtomically(dir + "/LevelList.ini", bytes);
+        }
+        QDir().rename(QFile::decodeName(dir), QFile::decodeName(data->root() + "/crowded"));
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    });
+}
+
+void firstSaveFloor(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const std::string file = str(crowdedFolder() + "/LevelList.ini");
+        const QByteArray bytes = oneGameMode();
+        for (auto _ : state)
+            floors::writeFileAtomically(file, bytes.constData(), size_t(bytes.size()));
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    });
+}
+
 std::string sized(const char *figure, int entries)
 {
     return std::string(figure) + "/entries:" + std::to_string(entries);
@@ -202,6 +265,8 @@ void registerBenchmarks(TSummaryReporter &summary)
     }
     addPair(summary, "ScanLevelFiles/files:" + std::to_string(TBenchData::LevelFileCount), 1.5,
             scanLevelFiles, scanLevelFilesFloor);
+    // The save also carries the old file's owner, mode and attributes over.
+    addPair(summary, "FirstSave/files:" + std::to_string(ManyFiles), 2, firstSave, firstSaveFloor);
 
     // Linear means ten times the entries take about ten times as long.
     for (const char *figure : {"SaveLevelList", "LoadLevelList"}) {

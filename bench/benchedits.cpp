@@ -289,10 +289,9 @@ void dragWithinFloor(benchmark::State &state, int rows)
         const QByteArrayList entries = TBenchData::levelRows(rows);
         const TFloorFile floor(data->gameDir());
         auto doc = TIniDocument::Open(floor.path());
-        for (auto _ : state) {
-            SaveLevelList(*doc, ModeA, entries); // at the drop
-            SaveLevelList(*doc, ModeA, entries); // at the end of the drag
-        }
+        // One write of the moved list, at the end of the drag.
+        for (auto _ : state)
+            SaveLevelList(*doc, ModeA, entries);
         state.SetItemsProcessed(state.iterations() * rows);
     });
 }
