@@ -60,6 +60,7 @@ TEditHistory::TEditHistory(THistoryWindow &window, QObject *parent)
     , m_watch(new TFileWatch(this))
 {
     connect(m_watch, &TFileWatch::changed, this, &TEditHistory::diskNoticed);
+    m_baseline.setConfirmWriteEmptied([this](const QByteArray &path) { return m_window.confirmWriteEmptied(path); });
 }
 
 TEditHistory::~TEditHistory() = default;
@@ -200,6 +201,14 @@ void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc, bool
         throw;
     }
     m_refresh = m_refresh || written.tookIn;
+    if (written.refused) {
+        // The handler may still change the controls after its write: the
+        // document is shown once it is done.
+        if (m_depth > 0)
+            m_reread = true;
+        else
+            showRead();
+    }
     if (written.before != written.after) {
         // With a change pending, the step goes back to before that change.
         TEditView viewBefore = wasPending ? m_pendingView : m_actionView;
@@ -275,7 +284,8 @@ void TEditHistory::redo()
 bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &target,
                          const TFileSnapshot &mergeFrom, const TFileSnapshot &mergeTo, const TEditView &view)
 {
-    const TFileSnapshot onDisk = TFileSnapshot::Take(m_path);
+    // Not merged onto a file another program is still writing.
+    const TFileSnapshot onDisk = m_baseline.settled(m_path, TFileSnapshot::Take(m_path));
     TFileSnapshot now = onDisk;
     // A file that is gone already, where the step wants none, is done.
     const bool exact = now == expected || (!now.exists && !target.exists && !fs::fileExists(m_path));
@@ -346,12 +356,17 @@ void TEditHistory::beginAction()
     m_actionView = m_moveId != -1 ? m_moveView : m_window.captureView();
     m_stepMade = false;
     m_refresh = false;
+    m_reread = false;
 }
 
 void TEditHistory::endAction()
 {
     if (--m_depth > 0)
         return;
+    if (std::exchange(m_reread, false)) {
+        m_refresh = false;
+        showRead();
+    }
     if (m_refresh) {
         // The file held another program's change: show its game modes too.
         // The rows shown are those of the document's game mode: the action
@@ -367,6 +382,13 @@ void TEditHistory::endAction()
     }
     if (m_diskNoticed)
         QTimer::singleShot(0, this, &TEditHistory::diskNoticed);
+}
+
+// The document's rows read afresh, the selection following them.
+void TEditHistory::showRead()
+{
+    const TEditView view = m_window.captureView();
+    m_window.runGuarded([&] { m_window.showDocument(view, THistoryWindow::TRows::Followed); });
 }
 
 void TEditHistory::beginMove()

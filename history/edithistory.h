@@ -58,6 +58,10 @@ public:
     // Asks whether an undo or redo may write the file at `path` anew, now
     // that another program removed or emptied it.
     virtual bool confirmRewrite(const QByteArray &path) = 0;
+    // Asks whether a change is written to the file at `path` that another
+    // program emptied, holding all the user had with the change; false
+    // leaves the file empty.
+    virtual bool confirmWriteEmptied(const QByteArray &path) = 0;
     // Asks whether an undo or redo goes on where it can, leaving the game
     // modes `names` as the file holds them: several sections there share
     // one of these names, so which of them the step changed is unclear.
@@ -188,6 +192,7 @@ private:
     void beginAction();
     void endAction();
     void showReloaded(const TEditView &view, const TIniDocument &before);
+    void showRead();
     void checkFolder() const;
     bool usable() const;
     // Puts the file that held `expected` to `target`: exactly when it
@@ -214,6 +219,9 @@ private:
     TEditView m_pendingView; // before the change that could not be written
     bool m_stepMade = false; // by the running action
     bool m_refresh = false;  // the running action took in an outside change
+    // The running action wrote nothing onto a file found emptied: the rows
+    // shown are not the document's.
+    bool m_reread = false;
     bool m_diskNoticed = false;
     // The file as another program left it could not be read, and was told of.
     bool m_unreadableTold = false;

@@ -32,6 +32,24 @@ public:
     // What the file holds now, when that is not the baseline.
     std::optional<TFileSnapshot> outsideChange(const QByteArray &path) const;
 
+    // What the file at `path` holds once another program's write has ended,
+    // given `now`, what it held a moment ago. A file emptied or shorter
+    // than the baseline is often one that another program is writing in
+    // place (truncated, then written): it is read again once it has stayed
+    // unchanged for SettleStillMs, after SettleMaxMs at most.
+    TFileSnapshot settled(const QByteArray &path, const TFileSnapshot &now) const;
+    static constexpr int SettleStillMs = 100;
+    static constexpr int SettleMaxMs = 200;
+
+    // Asked before a write onto the file at `path` that another program
+    // emptied (and left empty): true writes the whole document, as the
+    // user had it, with the change; false writes nothing and takes in the
+    // empty file. Without a question the document is written.
+    void setConfirmWriteEmptied(std::function<bool(const QByteArray &path)> confirm)
+    {
+        m_confirmWriteEmptied = std::move(confirm);
+    }
+
     // Makes `doc` hold `now` with the document's own change since the
     // baseline (if any) on top; `now` becomes the baseline.
     void takeIn(TIniDocument &doc, const TFileSnapshot &now);
@@ -49,10 +67,14 @@ public:
         // anew from what it last held, which is then this.
         TFileSnapshot base;
         bool tookIn = false; // another program's change was taken in first
+        // The file was found emptied and left so: nothing was written, and
+        // the document holds the empty file.
+        bool refused = false;
     };
     // Runs `change`, which changes `doc` and writes its file, after taking
     // in what another program wrote since the baseline; `change` is told
-    // whether it did. When `change` throws, the document keeps its change
+    // whether it did. A file found emptied is asked about first (see
+    // setConfirmWriteEmptied). When `change` throws, the document keeps its change
     // as pending.
     TWrite write(TIniDocument &doc, const std::function<void(bool tookIn)> &change);
     TWrite write(TIniDocument &doc, const std::function<void()> &change)
@@ -79,6 +101,7 @@ private:
     TFileSnapshot m_snapshot;
     TFileSnapshot m_lastContent;
     bool m_pending = false;
+    std::function<bool(const QByteArray &path)> m_confirmWriteEmptied;
 };
 
 } // namespace vantorel

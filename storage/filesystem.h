@@ -46,6 +46,18 @@ bool readRegularFile(const QByteArray &path, QByteArray *bytes);
 // well when there is no regular file or it cannot be read (readRegularFile
 // tells which).
 bool regularFileHolds(const QByteArray &path, QByteArrayView bytes);
+// A file's size and last-write time (nanoseconds since 1970, UTC, as fine
+// as the file system keeps it): what tells whether another program is
+// still writing it.
+struct TFileStamp
+{
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    friend bool operator==(const TFileStamp &, const TFileStamp &) = default;
+};
+// The stamp of the regular file at `path`; false when there is none or it
+// cannot be looked at.
+bool fileStamp(const QByteArray &path, TFileStamp *stamp);
 // Replaces the file in one step: a temporary file beside it is written,
 // synced and renamed over it, so a failure leaves the old file whole.
 // Throws TFileError::createError or TFileError::writeError.

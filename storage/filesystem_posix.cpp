@@ -115,6 +115,21 @@ bool directoryExists(const QByteArray &path)
     return ok && S_ISDIR(st.st_mode);
 }
 
+bool fileStamp(const QByteArray &path, TFileStamp *stamp)
+{
+    bool ok;
+    const struct stat st = statOf(path, &ok);
+    if (!ok || !S_ISREG(st.st_mode))
+        return false;
+#ifdef Q_OS_DARWIN
+    const struct timespec modified = st.st_mtimespec;
+#else
+    const struct timespec modified = st.st_mtim;
+#endif
+    *stamp = {qint64(st.st_size), qint64(modified.tv_sec) * 1000000000 + modified.tv_nsec};
+    return true;
+}
+
 QByteArray currentDirectory()
 {
     QByteArray buffer(4096, Qt::Uninitialized);

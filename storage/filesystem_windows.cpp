@@ -340,6 +340,22 @@ QByteArray currentDirectory()
     return QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
 }
 
+bool fileStamp(const QByteArray &path, TFileStamp *stamp)
+{
+    // Asked of the open file: the folder's entry may lag behind a file that
+    // another program is writing.
+    const THandle file(openForReading(path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    // FILETIME counts 100 ns from 1601.
+    constexpr qint64 From1601To1970 = 116444736000000000;
+    const qint64 modified = (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    *stamp = {(qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow, (modified - From1601To1970) * 100};
+    return true;
+}
+
 bool readRegularFile(const QByteArray &path, QByteArray *bytes)
 {
     const THandle file(openForReading(path));

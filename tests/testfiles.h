@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <QFileInfo>
 
@@ -169,5 +173,44 @@ inline bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
 }
+
+// Another program's write of `bytes` in place, from a thread of its own:
+// the file opened with truncation, the first `head` bytes written at once
+// and the rest `pauseMs` later, or never when `pauseMs` is negative. Made
+// once the head is in the file.
+class TInPlaceWriter
+{
+public:
+    TInPlaceWriter(const QString &path, const QByteArray &bytes, qsizetype head, int pauseMs)
+    {
+        std::promise<void> headWritten;
+        std::future<void> written = headWritten.get_future();
+        m_thread = std::thread([path, bytes, head, pauseMs, headWritten = std::move(headWritten)]() mutable {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+                qFatal("cannot write test file %s", qPrintable(path));
+            file.write(bytes.left(head));
+            headWritten.set_value();
+            if (pauseMs < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            file.write(bytes.mid(head));
+        });
+        written.wait();
+    }
+    ~TInPlaceWriter() { finish(); }
+    TInPlaceWriter(const TInPlaceWriter &) = delete;
+    TInPlaceWriter &operator=(const TInPlaceWriter &) = delete;
+
+    // Returns once the whole write is done and the file closed.
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace testfiles

@@ -32,6 +32,8 @@ public:
     bool keepChange = true;
     bool rewrite = false;
     int rewriteQuestions = 0;
+    bool writeEmptied = false;
+    int writeEmptiedQuestions = 0;
     bool partial = false;
     QList<QByteArrayList> partialQuestions;
     QList<QByteArrayList> kept;
@@ -47,6 +49,11 @@ public:
     {
         ++rewriteQuestions;
         return rewrite;
+    }
+    bool confirmWriteEmptied(const QByteArray &) override
+    {
+        ++writeEmptiedQuestions;
+        return writeEmptied;
     }
     bool confirmPartialUndo(const QByteArray &, const QByteArrayList &names) override
     {
@@ -90,6 +97,8 @@ private slots:
     void writeOntoAGoneFileOwnsOnlyItsChange();
     void sharedSectionNamesAsk_data();
     void sharedSectionNamesAsk();
+    void writeDuringAnInPlaceWrite_data();
+    void writeDuringAnInPlaceWrite();
 
 private:
     void write(const QByteArray &mode, const QByteArrayList &rows)
@@ -351,6 +360,57 @@ void TestEditHistory::sharedSectionNamesAsk()
     QCOMPARE(m_window.partialQuestions, QList<QByteArrayList>{{"CTF"}});
     QCOMPARE(file(), answer ? outside + "\r\n[;x]\r\nfoo=1\r\n" : outside);
     QCOMPARE(m_history->index(), answer ? 0 : 1);
+}
+
+void TestEditHistory::writeDuringAnInPlaceWrite_data()
+{
+    QTest::addColumn<bool>("undo");   // the write is an undo of our step
+    QTest::addColumn<qsizetype>("head"); // bytes in the file when we write
+    QTest::addColumn<int>("pauseMs"); // before the rest comes; -1: never
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("questions");
+
+    const QByteArray ours = "; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=c.qlv\r\n";
+    const QByteArray merged =
+        "; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[Other]\r\n001=o.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=c.qlv\r\n";
+    QTest::newRow("emptied, the rest within the wait") << false << qsizetype(0) << 20 << false << merged << 0;
+    QTest::newRow("cut short, the rest within the wait") << false << qsizetype(20) << 20 << false << merged << 0;
+    QTest::newRow("emptied and left so, write it") << false << qsizetype(0) << -1 << true << ours << 1;
+    QTest::newRow("emptied and left so, leave it") << false << qsizetype(0) << -1 << false << QByteArray() << 1;
+    QTest::newRow("undo, emptied, the rest within the wait")
+        << true << qsizetype(0) << 20 << false
+        << QByteArray("; kept comment\r\n[Race]\r\n001=b.qlv\r\n\r\n[Other]\r\n001=o.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n")
+        << 0;
+}
+
+// Another program writes the file in place (truncated, then written) and
+// our write comes between: what it wrote is not taken for every game mode
+// removed. Once the file is still it is read again; left empty, it is
+// written only when the user says so, and then with all the user had.
+void TestEditHistory::writeDuringAnInPlaceWrite()
+{
+    QFETCH(bool, undo);
+    QFETCH(qsizetype, head);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, answer);
+    QFETCH(QByteArray, written);
+    QFETCH(int, questions);
+
+    const QByteArray other = Original + "\r\n[Other]\r\n001=o.qlv\r\n";
+    m_window.writeEmptied = answer;
+    if (undo) {
+        write("CTF", {"a.qlv", "c.qlv"});
+        testfiles::TInPlaceWriter writer(m_path, file() + "\r\n[Other]\r\n001=o.qlv\r\n", head, pauseMs);
+        m_history->undo();
+    } else {
+        testfiles::TInPlaceWriter writer(m_path, other, head, pauseMs);
+        write("CTF", {"a.qlv", "c.qlv"});
+    }
+    QCOMPARE(file(), written);
+    QCOMPARE(m_window.writeEmptiedQuestions, questions);
+    QCOMPARE(m_window.rewriteQuestions, 0);
+    QCOMPARE(m_history->document()->toBytes(), written);
 }
 
 QTEST_GUILESS_MAIN(TestEditHistory)

@@ -423,6 +423,14 @@ bool TLevelListPanel::confirmRewrite(const QByteArray &path)
                         .arg(displayText(path)));
 }
 
+bool TLevelListPanel::confirmWriteEmptied(const QByteArray &path)
+{
+    return askYesNo(m_window, programTitle(),
+                    tr("\"%1\" was emptied by another program.\nDo you want it to be written again, "
+                       "holding what it last held with your change? (No leaves it empty.)")
+                        .arg(displayText(path)));
+}
+
 namespace {
 
 // "CTF", "Race" as a list for a message.

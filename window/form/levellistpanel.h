@@ -92,6 +92,7 @@ public:
     void showDocument(const TEditView &view, TRows rows) override;
     bool keepPendingChange(const QByteArray &path) override;
     bool confirmRewrite(const QByteArray &path) override;
+    bool confirmWriteEmptied(const QByteArray &path) override;
     bool confirmPartialUndo(const QByteArray &path, const QByteArrayList &names) override;
     void tellKeptOutsideChange(const QByteArray &path, const QByteArrayList &names) override;
     bool isBusy() const override;

@@ -144,6 +144,8 @@ private slots:
     void undoMeetsOutsideChange_data();
     void undoMeetsOutsideChange();
     void undoOfASaveOntoAGoneFile();
+    void saveDuringAnInPlaceWrite_data();
+    void saveDuringAnInPlaceWrite();
 };
 
 void TestOutsideChanges::reloadsQuietly_data()
@@ -589,6 +591,61 @@ void TestOutsideChanges::undoOfASaveOntoAGoneFile()
     QCOMPARE(editor.folder.levelListBytes(), "[Keep]\r\n001=a.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n");
     QCOMPARE(rowsShown(w), rowsOnDisk(editor));
     QCOMPARE(none.answered(), 0);
+}
+
+void TestOutsideChanges::saveDuringAnInPlaceWrite_data()
+{
+    QTest::addColumn<qsizetype>("head"); // bytes in the file at the click
+    QTest::addColumn<int>("pauseMs");    // before the rest comes; -1: never
+    QTest::addColumn<QMessageBox::StandardButton>("button"); // NoButton: no question
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray merged = "[Race]\r\n001=d.qlv\r\n\r\n[Other]\r\n001=e.qlv\r\n\r\n"
+                              "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=f.qlv\r\n";
+    QTest::newRow("emptied, the rest within the wait") << qsizetype(0) << 20 << QMessageBox::NoButton << merged;
+    QTest::newRow("cut short, the rest within the wait") << qsizetype(30) << 20 << QMessageBox::NoButton << merged;
+    QTest::newRow("emptied and left so, Yes")
+        << qsizetype(0) << -1 << QMessageBox::Yes
+        << QByteArray("[Race]\r\n001=d.qlv\r\n\r\n[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n003=c.qlv\r\n004=f.qlv\r\n");
+    // The other program's write a second later then lands in the file.
+    QTest::newRow("emptied, No, the rest a second later")
+        << qsizetype(0) << 1000 << QMessageBox::No << Start + "\r\n[Other]\r\n001=e.qlv\r\n";
+}
+
+// Another program writes "LevelList.ini" in place (truncated, then
+// written) and ">" comes between: the save waits for the file to be still
+// and goes onto what the other program wrote; a file left empty is written
+// only when the user says so, then with everything the user had.
+void TestOutsideChanges::saveDuringAnInPlaceWrite()
+{
+    QFETCH(qsizetype, head);
+    QFETCH(int, pauseMs);
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(QByteArray, written);
+
+    TEditorWindow editor(Start);
+    MainWindow &w = editor.window;
+    clickRow(TFormDriver(w).fileBrowser, 5);
+    TShownBox box;
+    TModalAnswer answer(button == QMessageBox::NoButton ? QList<TModalAnswer::Answer>{}
+                                                        : QList{TModalAnswer::click(button, &box)});
+    {
+        testfiles::TInPlaceWriter writer(editor.folder.levelList(), Start + "\r\n[Other]\r\n001=e.qlv\r\n", head,
+                                         pauseMs);
+        QTest::mouseClick(TFormDriver(w).addSelectedButton, Qt::LeftButton);
+        QCOMPARE(answer.answered(), button == QMessageBox::NoButton ? 0 : 1);
+        QCOMPARE(rowsShown(w), rowsOnDisk(editor));
+        writer.finish();
+    }
+    if (button != QMessageBox::NoButton) {
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QVERIFY2(box.text.contains(QStringLiteral("\"%1\" was emptied").arg(editor.folder.levelList())),
+                 qPrintable(box.text));
+    }
+    QCOMPARE(editor.folder.levelListBytes(), written);
+    QTRY_COMPARE(rowsShown(w), rowsOnDisk(editor));
+    QTRY_COMPARE(TFormDriver(w).gameModeBox->count(), written.count('['));
+    QCOMPARE(editor.folder.levelListBytes(), written);
 }
 
 QTEST_MAIN(TestOutsideChanges)
