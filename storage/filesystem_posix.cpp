@@ -286,6 +286,15 @@ QString userSettingsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
+QString userStateFolder()
+{
+    // An XDG variable that holds a relative path is to be ignored.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/vantorel");
+}
+
 bool isWritable(const QString &path)
 {
     return QFileInfo(path).isWritable();

@@ -521,6 +521,11 @@ QString userSettingsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString userStateFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
 bool isWritable(const QString &path)
 {
     const QFileInfo info(path);

@@ -620,6 +620,17 @@ void TIniDocument::Flush()
     ++m_flushCount;
 }
 
+void TIniDocument::WriteContent(const QByteArray &content)
+{
+    CheckEncoding(m_fileName, content);
+    fs::writeFileAtomically(m_fileName, content);
+    SetContent(content);
+    // The file holds what it would after a fresh Open: nothing to write.
+    m_changed = false;
+    m_lastFlushed = content;
+    ++m_flushCount;
+}
+
 void TIniDocument::Close()
 {
     if (m_changed)

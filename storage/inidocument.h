@@ -84,6 +84,11 @@ public:
     // fresh Open of the file would. Throws TFileError; the content in memory
     // is then unchanged.
     void Flush();
+    // Writes `content` to the file atomically, exactly as it is (a file
+    // taken back as it once was), and then holds what Open reads from it.
+    // Throws TFileError as Flush and CheckEncoding do; the content in
+    // memory is then unchanged.
+    void WriteContent(const QByteArray &content);
     // Flushes when changed. The caller frees the document afterwards; when
     // this throws the document is still open.
     void Close();

@@ -10,6 +10,12 @@ namespace vantorel::fs {
 // data folder on Windows, so that they follow the user.
 QString userSettingsFolder();
 
+// The user's own folder for what this program keeps of its own, such as
+// the earlier versions of the files it edits: $XDG_STATE_HOME/vantorel
+// (else ~/.local/state/vantorel) on POSIX systems, the local application
+// data folder on Windows, which stays on the machine.
+QString userStateFolder();
+
 // Whether `path` (a file or a folder) can be written to. On Windows the
 // folder's rights are tried out, as Qt alone looks at the read-only
 // attribute only, which a folder under Program Files lacks.

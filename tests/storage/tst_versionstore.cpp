@@ -1,0 +1,212 @@
+// The store of earlier versions of a file: each content kept once, as a
+// plain copy, newest first; the limits; two windows on one store; and
+// stores that cannot be read.
+
+#include "storage/fileerror.h"
+#include "storage/versionstore.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace vantorel;
+
+namespace {
+
+QByteArrayList contentsOf(const TVersionStore &store)
+{
+    QByteArrayList contents;
+    for (const TVersionStore::TVersion &version : store.versions())
+        contents.append(store.read(version));
+    return contents;
+}
+
+QByteArrayList letters(const QByteArray &text)
+{
+    QByteArrayList list;
+    for (const char c : text)
+        list.append(c == '0' ? QByteArray("") : QByteArray(1, c).repeated(3));
+    return list;
+}
+
+} // namespace
+
+class TestVersionStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray root() const { return testfiles::native(m_dir.filePath(QStringLiteral("state"))); }
+    QByteArray gameFile() const { return testfiles::native(m_dir.filePath(QStringLiteral("Game/LevelList.ini"))); }
+
+private slots:
+    void init() { QDir(QFile::decodeName(root())).removeRecursively(); }
+    void keepsEachContentOnce_data();
+    void keepsEachContentOnce();
+    void limits_data();
+    void limits();
+    void foldersHaveStoresOfTheirOwn();
+    void twoWindowsKeepBothTheirVersions();
+    void unreadableStore_data();
+    void unreadableStore();
+};
+
+// Each letter a content ("aaa"; '0' the empty file), recorded in turn.
+void TestVersionStore::keepsEachContentOnce_data()
+{
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("newestFirst");
+
+    QTest::newRow("one") << QByteArray("a") << QByteArray("a");
+    QTest::newRow("newest first") << QByteArray("abc") << QByteArray("cba");
+    QTest::newRow("the newest again changes nothing") << QByteArray("abb") << QByteArray("ba");
+    QTest::newRow("a content that comes back moves up") << QByteArray("abca") << QByteArray("acb");
+    QTest::newRow("an empty file is a version") << QByteArray("0a0") << QByteArray("0a");
+}
+
+void TestVersionStore::keepsEachContentOnce()
+{
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, newestFirst);
+
+    qint64 time = 1000;
+    {
+        TVersionStore store(root(), gameFile());
+        store.load();
+        for (const QByteArray &bytes : letters(recorded))
+            store.record(bytes, time += 1000);
+    }
+    // As the next start of the program reads it: the index alone.
+    TVersionStore store(root(), gameFile());
+    store.load();
+    QCOMPARE(contentsOf(store), letters(newestFirst));
+    const QList<TVersionStore::TVersion> versions = store.versions();
+    for (qsizetype i = 1; i < versions.size(); ++i)
+        QVERIFY(versions[i - 1].time > versions[i].time);
+    // Plain copies, one file a content, beside the index.
+    const QDir folder(QFile::decodeName(store.folder()));
+    QCOMPARE(folder.entryList(QDir::Files).size(), newestFirst.size() + 1);
+    for (const TVersionStore::TVersion &version : versions)
+        QCOMPARE(testfiles::read(QFile::decodeName(store.pathOf(version))), store.read(version));
+}
+
+void TestVersionStore::limits_data()
+{
+    QTest::addColumn<int>("maxVersions");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("newestFirst");
+
+    // Each content is 3 bytes.
+    QTest::newRow("count: the oldest go") << 3 << qint64(1000) << QByteArray("abcde") << QByteArray("edc");
+    QTest::newRow("bytes: the oldest go") << 100 << qint64(7) << QByteArray("abcd") << QByteArray("dc");
+    QTest::newRow("the newest stays, however large") << 100 << qint64(2) << QByteArray("ab") << QByteArray("b");
+    QTest::newRow("a content moved up is not dropped") << 3 << qint64(1000) << QByteArray("abcad")
+                                                       << QByteArray("dac");
+}
+
+void TestVersionStore::limits()
+{
+    QFETCH(int, maxVersions);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, newestFirst);
+
+    TVersionStore store(root(), gameFile(), {maxVersions, maxBytes});
+    store.load();
+    qint64 time = 0;
+    for (const QByteArray &bytes : letters(recorded))
+        store.record(bytes, ++time);
+    store.load();
+    QCOMPARE(contentsOf(store), letters(newestFirst));
+    // The copies of the versions dropped are gone from the disk.
+    QCOMPARE(QDir(QFile::decodeName(store.folder())).entryList(QDir::Files).size(), newestFirst.size() + 1);
+}
+
+void TestVersionStore::foldersHaveStoresOfTheirOwn()
+{
+    const QByteArray other = testfiles::native(m_dir.filePath(QStringLiteral("Other/Game/LevelList.ini")));
+    TVersionStore first(root(), gameFile());
+    TVersionStore second(root(), other);
+    QVERIFY(first.folder() != second.folder());
+    // Named so a user can find the game folder's store.
+    QVERIFY(QFile::decodeName(first.folder()).section(QLatin1Char('/'), -1).startsWith(QStringLiteral("Game-")));
+    first.record("first", 1);
+    second.record("second", 2);
+    first.load();
+    second.load();
+    QCOMPARE(contentsOf(first), QByteArrayList{"first"});
+    QCOMPARE(contentsOf(second), QByteArrayList{"second"});
+    // The same folder however its path is spelled at the end.
+    TVersionStore again(root(), testfiles::native(m_dir.filePath(QStringLiteral("Game/"))) + "LevelList.ini");
+    QCOMPARE(again.folder(), first.folder());
+}
+
+void TestVersionStore::twoWindowsKeepBothTheirVersions()
+{
+    TVersionStore one(root(), gameFile());
+    TVersionStore two(root(), gameFile());
+    one.load();
+    two.load();
+    one.record("a", 1);
+    two.record("b", 2);
+    one.record("c", 3);
+    two.load();
+    QCOMPARE(contentsOf(two), (QByteArrayList{"c", "b", "a"}));
+}
+
+// Faults that stop root too: no permission bit is involved.
+void TestVersionStore::unreadableStore_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the index is a folder") << QStringLiteral("index folder");
+#ifdef Q_OS_UNIX
+    QTest::newRow("the index is a FIFO") << QStringLiteral("index fifo");
+#endif
+    QTest::newRow("the store's folder is a file") << QStringLiteral("folder file");
+    QTest::newRow("the index is not ours") << QStringLiteral("foreign");
+    QTest::newRow("the index names a file elsewhere") << QStringLiteral("outside");
+    QTest::newRow("the index is cut short") << QStringLiteral("cut");
+}
+
+void TestVersionStore::unreadableStore()
+{
+    QFETCH(QString, fault);
+
+    TVersionStore store(root(), gameFile());
+    store.record("kept", 1);
+    const QString index = QFile::decodeName(store.indexPath());
+    const QByteArray good = testfiles::read(index);
+    const QString outside = m_dir.filePath(QStringLiteral("precious.ini"));
+    testfiles::write(outside, "precious");
+    QFile::remove(index);
+    if (fault == QLatin1String("index folder")) {
+        QVERIFY(QDir().mkdir(index));
+#ifdef Q_OS_UNIX
+    } else if (fault == QLatin1String("index fifo")) {
+        QCOMPARE(::mkfifo(store.indexPath().constData(), 0600), 0);
+#endif
+    } else if (fault == QLatin1String("folder file")) {
+        QVERIFY(QDir(QFile::decodeName(store.folder())).removeRecursively());
+        testfiles::write(QFile::decodeName(store.folder()), "not a folder");
+    } else if (fault == QLatin1String("foreign")) {
+        testfiles::write(index, "[Section]\nkey=value\n");
+    } else if (fault == QLatin1String("outside")) {
+        testfiles::write(index, good + "2 8 0000000000000000 ../../precious.ini\n");
+    } else if (fault == QLatin1String("cut")) {
+        testfiles::write(index, good.chopped(3));
+    }
+
+    TVersionStore again(root(), gameFile(), {1, 1});
+    QVERIFY_THROWS_EXCEPTION(TFileError, again.load());
+    QVERIFY_THROWS_EXCEPTION(TFileError, again.record("new", 2));
+    QCOMPARE(testfiles::read(outside), QByteArray("precious"));
+}
+
+QTEST_GUILESS_MAIN(TestVersionStore)
+#include "tst_versionstore.moc"
