@@ -74,13 +74,18 @@ void TEditHistory::open(const QByteArray &path)
         m_path = path;
     }
     m_document = m_baseline.open(path);
+    record(m_baseline.snapshot());
     emit stateChanged();
 }
 
 void TEditHistory::close()
 {
-    if (m_document)
-        m_baseline.close(*m_document);
+    if (!m_document)
+        return;
+    const bool pending = m_baseline.hasPendingChange();
+    m_baseline.close(*m_document);
+    if (pending)
+        record(TFileSnapshot::Of(m_document->lastFlushed()));
 }
 
 void TEditHistory::drop()
@@ -218,6 +223,7 @@ void TEditHistory::writeChecked(const std::function<void(TIniDocument &doc, bool
         push({written.before, written.after, written.base, viewBefore, viewBefore, m_moveId}, !written.tookIn);
         m_stepMade = true;
         trim();
+        record(written.after);
     }
     emit stateChanged();
 }
@@ -313,9 +319,12 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
     }
     if (written == onDisk && !merged.isClean())
         return takeInUnapplied(onDisk, merged.conflicts);
-    if (written != onDisk)
+    const bool writes = written != onDisk;
+    if (writes)
         written.restore(m_path);
     m_baseline.wrote(written);
+    if (writes)
+        record(written);
     m_document = TIniDocument::Parse(m_path, written.bytes);
     // Put back exactly, the file shows the rows the view held; otherwise
     // they are read, and the selection follows them.
@@ -472,6 +481,12 @@ void TEditHistory::takeInOutsideChange()
     const std::unique_ptr<TIniDocument> before = std::exchange(m_document, std::move(reloaded));
     showReloaded(view, *before);
     emit stateChanged();
+}
+
+void TEditHistory::record(const TFileSnapshot &content) const
+{
+    if (m_recorder && content.exists)
+        m_recorder(m_path, content.bytes);
 }
 
 // Drops the oldest steps while the history holds too many bytes.

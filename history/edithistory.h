@@ -147,6 +147,13 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Told of every content of the file that the history read at open or
+    // wrote (a change, an undo or redo, the last write at the close), with
+    // the file's path; so the versions of the file can outlive the window.
+    // It must not throw.
+    using TRecorder = std::function<void(const QByteArray &path, const QByteArray &bytes)>;
+    void setRecorder(TRecorder recorder) { m_recorder = std::move(recorder); }
+
     // Looks at the file now, as when the watch tells of a change: takes in
     // another program's change, asking first when a change of ours could
     // not be written.
@@ -204,6 +211,7 @@ private:
     void diskNoticed();
     void trim();
     qsizetype storedBytes() const;
+    void record(const TFileSnapshot &content) const;
 
     THistoryWindow &m_window;
     std::unique_ptr<TIniDocument> m_document;
@@ -212,6 +220,7 @@ private:
     TFileWatch *m_watch;
     TDiskBaseline m_baseline;
     QByteArray m_path;
+    TRecorder m_recorder;
 
     int m_depth = 0;
     TEditView m_actionView;  // at the start of the running action

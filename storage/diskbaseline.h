@@ -85,6 +85,8 @@ public:
     // What the file held when the editor last read or wrote it, leaving
     // out that it was found gone since: what the user last had.
     const TFileSnapshot &lastContent() const { return m_lastContent; }
+    // What the file held when the editor last read or wrote it.
+    const TFileSnapshot &snapshot() const { return m_snapshot; }
 
     // The last write before the document is freed: a change that has not
     // reached the file is written as by write(); nothing else is, so the
