@@ -312,5 +312,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TBenchData benchData;
     data = &benchData;
+    // The versions the windows keep go beside the data, never to the user's.
+    qputenv("XDG_STATE_HOME", benchData.root() + "/state");
     return benchmain::run(argc, argv, benchData, registerBenchmarks);
 }

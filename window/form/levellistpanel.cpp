@@ -216,6 +216,15 @@ void TLevelListPanel::save()
     m_history.writeLevelList(mode, m_levelList->rows()->allBytes());
 }
 
+void TLevelListPanel::writeWholeFile(const QByteArray &bytes)
+{
+    if (!document())
+        return;
+    const TEditView view = captureView();
+    m_history.write([&bytes](TIniDocument &doc) { doc.WriteContent(bytes); });
+    showDocument(view, TRows::Followed);
+}
+
 void TLevelListPanel::appendRows(const std::function<void(std::vector<TRow> &rows)> &make)
 {
     std::vector<TRow> rows;

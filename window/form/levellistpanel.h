@@ -71,6 +71,10 @@ public:
     // Writes the shown rows as the selected game mode's level list; an edit
     // of rows another program changed meanwhile goes onto its rows.
     void save();
+    // Writes `bytes` as the whole file, exactly (an earlier version taken
+    // back), and shows it: the game mode shown stays when it is there, and
+    // the selection follows its rows.
+    void writeWholeFile(const QByteArray &bytes);
     // Appends the rows `make` makes, then saves; rows made before `make`
     // failed stay, unsaved.
     void appendRows(const std::function<void(std::vector<TRow> &rows)> &make);

@@ -6,6 +6,7 @@
 #include "window/form/levellistclipboard.h"
 #include "window/form/levellistorder.h"
 #include "window/form/levellistpanel.h"
+#include "window/form/levellistversions.h"
 #include "window/form/windowactions.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/rowlistmodel.h"
@@ -22,12 +23,14 @@ TListCommands::TListCommands(QWidget *window, TWindowActions *actions, TLevelLis
     , m_findBar(new TFindBar(levels->levelList()))
     , m_order(new TLevelListOrder(levels))
     , m_gameModes(new TGameModeCommands(window, levels, gameModeBox))
+    , m_versions(new TLevelListVersions(window, levels))
 {
     levels->levelList()->rows()->setMarksDuplicates(true);
     connectClipboard(actions);
     connectFind(actions);
     connectOrders(actions);
     connectGameModes(actions);
+    connectVersions(actions);
 }
 
 void TListCommands::on(QObject *action, const std::function<void()> &command)
@@ -72,6 +75,12 @@ void TListCommands::connectGameModes(TWindowActions *actions)
     actions->followGameModes(m_gameModes);
     on(actions->copyGameMode, [this] { m_gameModes->copyGameMode(); });
     on(actions->renameGameMode, [this] { m_gameModes->renameGameMode(); });
+}
+
+// Ctrl+H and the level list's menu.
+void TListCommands::connectVersions(TWindowActions *actions)
+{
+    on(actions->versions, [this] { m_versions->showVersions(); });
 }
 
 } // namespace vantorel

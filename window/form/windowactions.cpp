@@ -117,6 +117,12 @@ void TWindowActions::addLevelListEntries()
     removeDuplicates = newAction(QStringLiteral("removeDuplicates"), QStringLiteral("Remove duplicates"),
                                  QKeySequence());
     levelListMenu->addAction(removeDuplicates);
+
+    // Window-wide, as undo: the versions are the whole file's.
+    versions = newAction(QStringLiteral("versions"), QStringLiteral("Versions..."), QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_window->addAction(versions);
+    levelListMenu->menu()->addSeparator();
+    levelListMenu->menu()->addAction(versions);
 }
 
 void TWindowActions::addGameModeMenu()

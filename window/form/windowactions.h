@@ -18,7 +18,8 @@ class TListMenu;
 // The window's commands beyond its buttons, each with its shortcut: undo
 // and redo, moving the selected level-list rows, removing them, adding
 // browser rows, the clipboard, finding, reordering and removing duplicate
-// rows, copying and renaming a game mode, and opening the folder dialog.
+// rows, copying and renaming a game mode, the kept versions of the file,
+// and opening the folder dialog.
 // The two lists and the game-mode box show theirs in context menus.
 // Each action is enabled only while it can act; the window connects what
 // they do.
@@ -59,6 +60,9 @@ public:
     QAction *removeDuplicates;
     QAction *copyGameMode;
     QAction *renameGameMode;
+    // Ctrl+H anywhere in the window, and the level list's menu: the kept
+    // versions of "LevelList.ini".
+    QAction *versions;
 
     TListMenu *levelListMenu;
     TListMenu *browserMenu;
