@@ -99,6 +99,7 @@ TVersionsDialog::TVersionsDialog(QWidget *parent, const TVersionStore &store, co
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_restore = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::AcceptRole);
     m_restore->setObjectName(QStringLiteral("restore"));
+    m_restore->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TVersionsDialog::restore);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &TVersionsDialog::showChanges);
