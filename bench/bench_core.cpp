@@ -13,6 +13,7 @@
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "levels/levellist.h"
+#include "storage/versionstore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,31 @@ void saveLevelListFloor(benchmark::State &state, int entries)
             floors::writeFileAtomically(str(file), bytes.constData(), size_t(bytes.size()));
         state.SetItemsProcessed(state.iterations() * entries);
         state.SetBytesProcessed(state.iterations() * bytes.size());
+    });
+}
+
+// A save that makes a new content each time (its first row names another
+// level), with or without keeping it in a version store: the store then
+// writes one copy of the file and its small index, and drops the oldest
+// copy once it holds 200.
+void saveNewContent(benchmark::State &state, int entries, bool keepVersions)
+{
+    guarded(state, [&] {
+        const QByteArray file = levelListIn("versions-" + QByteArray::number(entries));
+        QByteArrayList rows = TBenchData::levelRows(entries);
+        auto doc = TIniDocument::Open(file);
+        SaveLevelList(*doc, Mode, rows);
+        TVersionStore store(data->root() + "/state", file);
+        store.load();
+        qint64 save = 0;
+        for (auto _ : state) {
+            rows[0] = "new" + QByteArray::number(++save) + ".qlv <New>";
+            SaveLevelList(*doc, Mode, rows);
+            if (keepVersions)
+                store.record(doc->lastFlushed(), save);
+        }
+        state.SetItemsProcessed(state.iterations() * entries);
+        state.SetBytesProcessed(state.iterations() * doc->lastFlushed().size());
     });
 }
 
@@ -257,6 +283,11 @@ void registerBenchmarks(TSummaryReporter &summary)
         addPair(summary, sized("SaveLevelList", n), n == 10000 ? 4 : 0,
                 [n](benchmark::State &state) { saveLevelList(state, n); },
                 [n](benchmark::State &state) { saveLevelListFloor(state, n); });
+    }
+    for (const int n : sizes) {
+        addPair(summary, sized("SaveWithVersions", n), n == 10000 ? 2 : 0,
+                [n](benchmark::State &state) { saveNewContent(state, n, true); },
+                [n](benchmark::State &state) { saveNewContent(state, n, false); });
     }
     for (const int n : sizes) {
         addPair(summary, sized("LoadLevelList", n), n == 10000 ? 1.5 : 0,

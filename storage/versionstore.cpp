@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -18,6 +20,10 @@ namespace {
 const QByteArray IndexName = "index";
 const QByteArray IndexHeader = "Vantorel versions 1";
 const QByteArray FolderField = "folder ";
+const QByteArray DropField = "drop ";
+// A copy no line names is taken for one a crash left behind once it is
+// this old.
+constexpr qint64 StrayCopyAgeSeconds = 600;
 // Of a store's folder name, the part taken from the file's folder name.
 constexpr qsizetype NamePartLength = 32;
 
@@ -87,6 +93,12 @@ bool parseVersion(const QByteArray &line, TVersionStore::TVersion *version)
     return timeOk && sizeOk && hashOk && version->size >= 0 && isCopyName(version->fileName);
 }
 
+QByteArray lineOf(const TVersionStore::TVersion &version)
+{
+    return QByteArray::number(version.time) + ' ' + QByteArray::number(version.size) + ' ' + hex16(version.hash)
+        + ' ' + version.fileName + '\n';
+}
+
 TFileError damagedIndex(const QByteArray &path)
 {
     return TFileError("The index of earlier versions \"" + path + "\" is damaged");
@@ -114,6 +126,8 @@ QByteArray TVersionStore::pathOf(const TVersion &version) const
 void TVersionStore::load()
 {
     m_versions.clear();
+    m_indexLines = 0;
+    m_cutShort = false;
     QByteArray bytes;
     const QByteArray path = indexPath();
     if (!fs::readRegularFile(path, &bytes)) {
@@ -123,16 +137,45 @@ void TVersionStore::load()
             throw TFileError::openError(path);
         return;
     }
-    QByteArrayList lines = bytes.split('\n');
-    if (lines.size() < 3 || lines[0] != IndexHeader || !lines[1].startsWith(FolderField) || !lines.last().isEmpty())
-        throw damagedIndex(path);
-    lines.removeLast();
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        TVersion version;
-        if (!parseVersion(lines[i], &version))
-            throw damagedIndex(path);
-        m_versions.append(version);
+    try {
+        parseIndex(bytes);
+    } catch (...) {
+        m_versions.clear();
+        throw;
     }
+}
+
+// The header, then a line a record: "<time> <size> <hash> <copy>" keeps
+// that copy as the newest version (a copy named again moves up), "drop
+// <copy>" takes it out.
+void TVersionStore::parseIndex(const QByteArray &bytes)
+{
+    QByteArrayList lines = bytes.split('\n');
+    // What follows the last line break is a line whose write was cut short.
+    m_cutShort = !lines.takeLast().isEmpty();
+    if (lines.size() < 2 || lines[0] != IndexHeader || !lines[1].startsWith(FolderField))
+        throw damagedIndex(indexPath());
+    QHash<QByteArray, qsizetype> order; // copy -> the record that last named it
+    QHash<QByteArray, TVersion> kept;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        TVersion version;
+        if (line.startsWith(DropField) && isCopyName(line.mid(DropField.size()))) {
+            order.remove(line.mid(DropField.size()));
+        } else if (parseVersion(line, &version)) {
+            order.insert(version.fileName, i);
+            kept.insert(version.fileName, version);
+        } else {
+            throw damagedIndex(indexPath());
+        }
+    }
+    m_indexLines = lines.size() - 2;
+    QList<std::pair<qsizetype, QByteArray>> byRecord;
+    for (auto it = order.cbegin(); it != order.cend(); ++it)
+        byRecord.append({it.value(), it.key()});
+    std::sort(byRecord.begin(), byRecord.end());
+    for (const auto &[record, name] : std::as_const(byRecord))
+        m_versions.append(kept.value(name));
 }
 
 QList<TVersionStore::TVersion> TVersionStore::versions() const
@@ -147,24 +190,29 @@ void TVersionStore::record(const QByteArray &bytes, qint64 time)
     load();
     const quint64 hash = contentHash(bytes);
     const qsizetype found = findCopy(bytes, hash);
-    if (found == m_versions.size() - 1 && found >= 0)
+    if (found >= 0 && found == m_versions.size() - 1)
         return; // the newest already
+    TVersion version;
     if (found >= 0) {
-        TVersion version = m_versions.takeAt(found);
+        version = m_versions.takeAt(found);
         version.time = time;
-        m_versions.append(version);
-        writeIndex();
-        return;
+    } else {
+        if (!QDir().mkpath(QFile::decodeName(m_folder)))
+            throw TFileError::createError(m_folder);
+        version = {time, bytes.size(), hash, freeFileName(hash)};
+        // The copy first: an index never names a copy that is not whole.
+        fs::writeFileAtomically(pathOf(version), bytes);
     }
-    if (!QDir().mkpath(QFile::decodeName(m_folder)))
-        throw TFileError::createError(m_folder);
-    TVersion version{time, bytes.size(), hash, freeFileName(hash)};
-    // The copy first: an index never names a copy that is not whole.
-    fs::writeFileAtomically(pathOf(version), bytes);
     m_versions.append(version);
     const QList<TVersion> dropped = trimmed();
+    QByteArray lines = lineOf(version);
+    for (const TVersion &old : dropped)
+        lines += DropField + old.fileName + '\n';
     try {
-        writeIndex();
+        if (m_cutShort || !fs::fileExists(indexPath()) || m_indexLines + 1 + dropped.size() > 2 * qsizetype(m_limits.versions) + 16)
+            writeIndex();
+        else
+            appendToIndex(lines);
     } catch (...) {
         load();
         throw;
@@ -186,15 +234,50 @@ QByteArray TVersionStore::read(const TVersion &version) const
     return bytes;
 }
 
-void TVersionStore::writeIndex() const
+// The whole index anew, a line a version; then the copies no line names
+// are removed.
+void TVersionStore::writeIndex()
 {
     QByteArray bytes = IndexHeader + '\n' + FolderField + absoluteFolderOf(m_filePath).toPercentEncoding("/\\:")
         + '\n';
-    for (const TVersion &version : m_versions) {
-        bytes += QByteArray::number(version.time) + ' ' + QByteArray::number(version.size) + ' '
-            + hex16(version.hash) + ' ' + version.fileName + '\n';
-    }
+    for (const TVersion &version : std::as_const(m_versions))
+        bytes += lineOf(version);
     fs::writeFileAtomically(indexPath(), bytes);
+    m_indexLines = m_versions.size();
+    removeStrayCopies();
+}
+
+// One write at the end of the index: the lines come whole, or, when the
+// write is cut short, the last one reads as no line.
+void TVersionStore::appendToIndex(const QByteArray &lines)
+{
+    QFile index(QFile::decodeName(indexPath()));
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw TFileError::createError(indexPath());
+    if (index.write(lines) != lines.size())
+        throw TFileError::writeError();
+    m_indexLines += lines.count('\n');
+}
+
+// Copies a crash left between writing a copy and naming it, or between
+// dropping a version and removing its copy. Only old ones: another window
+// may have just written a copy it is about to name.
+void TVersionStore::removeStrayCopies() const
+{
+    QSet<QByteArray> named;
+    for (const TVersion &version : m_versions)
+        named.insert(version.fileName);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-StrayCopyAgeSeconds);
+    const QByteArrayList names = fs::listFiles(m_folder, [](const QByteArray &name) { return isCopyName(name); });
+    for (const QByteArray &name : names) {
+        const QByteArray path = fs::includeTrailingSeparator(m_folder) + name;
+        if (named.contains(name) || QFileInfo(QFile::decodeName(path)).lastModified().toUTC() > old)
+            continue;
+        try {
+            fs::removeFile(path);
+        } catch (const TFileError &) {
+        }
+    }
 }
 
 // The version holding `bytes`; -1 when none does.

@@ -12,9 +12,13 @@ namespace vantorel {
 // first with the time each was last seen. Only the index is read to know
 // the versions; a version's bytes are read when asked for.
 //
-// Every file of the store is replaced in one step (fs::writeFileAtomically),
-// the copy before the index that names it, so a crash or a kill at any
-// point leaves an index that names only whole copies.
+// A new copy is written in one step (fs::writeFileAtomically) before the
+// index names it. The index is a journal: each record adds its lines to
+// the end in a single write (the version kept or moved up, the oldest
+// dropped), so a save costs one copy of the file and a line, and the
+// index is rewritten whole, again in one step, once it holds twice the
+// lines it needs. A crash or a kill at any point leaves an index that
+// names only whole copies; a last line cut short is no line.
 class TVersionStore
 {
 public:
@@ -63,7 +67,10 @@ public:
     QByteArray read(const TVersion &version) const;
 
 private:
-    void writeIndex() const;
+    void parseIndex(const QByteArray &bytes);
+    void writeIndex();
+    void appendToIndex(const QByteArray &lines);
+    void removeStrayCopies() const;
     qsizetype findCopy(const QByteArray &bytes, quint64 hash) const;
     QByteArray freeFileName(quint64 hash) const;
     QList<TVersion> trimmed();
@@ -72,6 +79,8 @@ private:
     QByteArray m_folder;
     TLimits m_limits;
     QList<TVersion> m_versions; // oldest first
+    qsizetype m_indexLines = 0;  // of versions and drops, in the index as read
+    bool m_cutShort = false;     // its last line was: a line added now would join it
 };
 
 } // namespace vantorel

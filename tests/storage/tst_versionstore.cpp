@@ -6,6 +6,7 @@
 #include "storage/versionstore.h"
 #include "testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private slots:
     void limits();
     void foldersHaveStoresOfTheirOwn();
     void twoWindowsKeepBothTheirVersions();
+    void lastLineCutShortIsNoLine();
+    void indexIsRewrittenWhenLong();
     void unreadableStore_data();
     void unreadableStore();
 };
@@ -160,6 +163,56 @@ void TestVersionStore::twoWindowsKeepBothTheirVersions()
     QCOMPARE(contentsOf(two), (QByteArrayList{"c", "b", "a"}));
 }
 
+// A record whose write was cut short (the disk full, the power gone) is
+// not there; the next one rewrites the index whole.
+void TestVersionStore::lastLineCutShortIsNoLine()
+{
+    TVersionStore store(root(), gameFile());
+    store.record("a", 1);
+    store.record("b", 2);
+    const QString index = QFile::decodeName(store.indexPath());
+    testfiles::write(index, testfiles::read(index).chopped(3));
+    store.load();
+    QCOMPARE(contentsOf(store), QByteArrayList{"a"});
+    store.record("c", 3);
+    TVersionStore again(root(), gameFile());
+    again.load();
+    QCOMPARE(contentsOf(again), (QByteArrayList{"c", "a"}));
+    QVERIFY(testfiles::read(index).endsWith('\n'));
+}
+
+// Records are added to the index's end; once it holds about twice the
+// lines it needs it is written anew, and copies a crash left behind that
+// no line names go, once they are old.
+void TestVersionStore::indexIsRewrittenWhenLong()
+{
+    TVersionStore store(root(), gameFile(), {3, 1000});
+    store.record("first", 1);
+    const QString folder = QFile::decodeName(store.folder());
+    const QString oldStray = folder + QStringLiteral("/00000000000000aa.ini");
+    const QString newStray = folder + QStringLiteral("/00000000000000bb.ini");
+    const QString notOurs = folder + QStringLiteral("/notes.txt");
+    for (const QString &path : {oldStray, newStray, notOurs})
+        testfiles::write(path, "stray");
+    QFile aged(oldStray);
+    QVERIFY(aged.open(QIODevice::ReadWrite));
+    QVERIFY(aged.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    aged.close();
+
+    int longest = 0;
+    for (int i = 0; i < 40; ++i) {
+        store.record("v" + QByteArray::number(i), 2 + i);
+        longest = std::max(longest, int(testfiles::read(QFile::decodeName(store.indexPath())).count('\n')));
+    }
+    QVERIFY2(longest <= 2 + 2 * 3 + 16 + 4, QByteArray::number(longest).constData());
+    TVersionStore again(root(), gameFile(), {3, 1000});
+    again.load();
+    QCOMPARE(contentsOf(again), (QByteArrayList{"v39", "v38", "v37"}));
+    QVERIFY(!QFile::exists(oldStray));
+    QVERIFY(QFile::exists(newStray));
+    QVERIFY(QFile::exists(notOurs));
+}
+
 // Faults that stop root too: no permission bit is involved.
 void TestVersionStore::unreadableStore_data()
 {
@@ -171,7 +224,6 @@ void TestVersionStore::unreadableStore_data()
     QTest::newRow("the store's folder is a file") << QStringLiteral("folder file");
     QTest::newRow("the index is not ours") << QStringLiteral("foreign");
     QTest::newRow("the index names a file elsewhere") << QStringLiteral("outside");
-    QTest::newRow("the index is cut short") << QStringLiteral("cut");
 }
 
 void TestVersionStore::unreadableStore()
@@ -198,8 +250,6 @@ void TestVersionStore::unreadableStore()
         testfiles::write(index, "[Section]\nkey=value\n");
     } else if (fault == QLatin1String("outside")) {
         testfiles::write(index, good + "2 8 0000000000000000 ../../precious.ini\n");
-    } else if (fault == QLatin1String("cut")) {
-        testfiles::write(index, good.chopped(3));
     }
 
     TVersionStore again(root(), gameFile(), {1, 1});
