@@ -128,6 +128,7 @@ void TVersionStore::load()
     m_versions.clear();
     m_indexLines = 0;
     m_cutShort = false;
+    m_stamp = {};
     QByteArray bytes;
     const QByteArray path = indexPath();
     if (!fs::readRegularFile(path, &bytes)) {
@@ -143,6 +144,16 @@ void TVersionStore::load()
         m_versions.clear();
         throw;
     }
+    m_stamp = indexStamp();
+}
+
+TVersionStore::TIndexStamp TVersionStore::indexStamp() const
+{
+    const QFileInfo info(QFile::decodeName(indexPath()));
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch(),
+            info.metadataChangeTime().toMSecsSinceEpoch()};
 }
 
 // The header, then a line a record: "<time> <size> <hash> <copy>" keeps
@@ -187,7 +198,8 @@ QList<TVersionStore::TVersion> TVersionStore::versions() const
 
 void TVersionStore::record(const QByteArray &bytes, qint64 time)
 {
-    load();
+    if (m_stamp.size < 0 || indexStamp() != m_stamp)
+        load();
     const quint64 hash = contentHash(bytes);
     const qsizetype found = findCopy(bytes, hash);
     if (found >= 0 && found == m_versions.size() - 1)
@@ -214,9 +226,11 @@ void TVersionStore::record(const QByteArray &bytes, qint64 time)
         else
             appendToIndex(lines);
     } catch (...) {
+        m_stamp = {};
         load();
         throw;
     }
+    m_stamp = indexStamp();
     // A copy left behind (a file that will not go) costs room, no harm.
     for (const TVersion &old : dropped) {
         try {

@@ -81,6 +81,17 @@ private:
     QList<TVersion> m_versions; // oldest first
     qsizetype m_indexLines = 0;  // of versions and drops, in the index as read
     bool m_cutShort = false;     // its last line was: a line added now would join it
+    // The index's size and times when last read or written by us: unchanged,
+    // it need not be read again.
+    struct TIndexStamp
+    {
+        qint64 size = -1;
+        qint64 modified = 0;
+        qint64 changed = 0;
+        friend bool operator==(const TIndexStamp &, const TIndexStamp &) = default;
+    };
+    TIndexStamp indexStamp() const;
+    TIndexStamp m_stamp;
 };
 
 } // namespace vantorel
