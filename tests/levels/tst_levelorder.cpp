@@ -3,6 +3,8 @@
 
 #include "levels/levelorder.h"
 #include "levels/levelsearch.h"
+#include "levels/levelfiles.h"
+#include "levels/listrows.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -44,6 +46,7 @@ class TestLevelOrder : public QObject
 private slots:
     void sort_data();
     void sort();
+    void sortIsTheBrowsersOrder();
     void reverse();
     void shuffleIsAnOrderOfTheRows();
     void shuffleIsUniform();
@@ -88,6 +91,48 @@ void TestLevelOrder::sort()
     QFETCH(bool, descending);
     QFETCH(TRows, order);
     QCOMPARE(SortedLevelRows(packed(entries), key, descending), order);
+}
+
+// Many random rows built from pieces that meet every path of the sort:
+// shared beginnings, ends within and past four characters, case, letters
+// beyond ASCII in UTF-8 and in Windows-1252, NUL bytes, whole rows again.
+// Both must come out in the same order.
+void TestLevelOrder::sortIsTheBrowsersOrder()
+{
+    const QByteArrayList pieces{"level_", "Level_", "lev", "a", "A", "b", "0", "1", "\xC3\xA9", "\xC9",
+                                "\xC3\x89", QByteArray("\0", 1), " ", "z", "Z", "B", "Z\xC3\x9F", "<", ""};
+    QRandomGenerator random(20261231);
+    const auto text = [&] {
+        QByteArray bytes;
+        for (int n = int(random.bounded(5)); n > 0; --n)
+            bytes += pieces[random.bounded(int(pieces.size()))];
+        return bytes;
+    };
+    QByteArrayList entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.append(i % 7 == 6 ? entries[random.bounded(i)] : text() + " <" + text() + '>');
+    const TPackedBytes rows = packed(entries);
+    for (const TLevelSortKey key : {TLevelSortKey::FileName, TLevelSortKey::Title}) {
+        TLevelFiles files;
+        for (const QByteArray &entry : std::as_const(entries)) {
+            const QByteArrayView name = LevelEntryFileName(entry);
+            files.names.append(name);
+            // As the level list reads a row: the title between " <" and the last '>'.
+            const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
+            files.titles.append(rest.startsWith(" <") && rest.endsWith('>') ? rest.sliced(2).chopped(1)
+                                                                           : QByteArrayView());
+        }
+        // Rows the same as shown ("a< <>" and "a <>" both show "a <>") may
+        // stand either way round: the bytes they are sorted by are compared.
+        const bool titleFirst = key == TLevelSortKey::Title;
+        QByteArrayList expected;
+        for (const int row : browserOrder(files, titleFirst, QString()))
+            expected.append(browserRowBytes(files, titleFirst, row));
+        QByteArrayList sorted;
+        for (const int row : SortedLevelRows(rows, key, false))
+            sorted.append(browserRowBytes(files, titleFirst, row));
+        QCOMPARE(sorted, expected);
+    }
 }
 
 void TestLevelOrder::reverse()
