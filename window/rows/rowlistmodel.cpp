@@ -189,9 +189,22 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
+    // A new order of the same rows keeps each row's duplicate mark: the
+    // marks move with their rows rather than being found again.
+    const bool sameRows = from.size() == to.size() && std::ranges::none_of(to, [](int row) { return row < 0; });
+    std::optional<std::vector<bool>> marks;
+    if (sameRows && m_duplicatesKnown) {
+        marks.emplace(m_duplicates.empty() ? 0 : from.size());
+        for (size_t i = 0; i < marks->size(); ++i)
+            (*marks)[i] = m_duplicates[size_t(from[i])];
+    }
     m_bytes = m_bytes.picked(from);
     m_texts = m_texts.picked(from);
     rowsChanged();
+    if (marks) {
+        m_duplicates = std::move(*marks);
+        m_duplicatesKnown = true;
+    }
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();
