@@ -50,7 +50,10 @@ QByteArray absoluteFolderOf(const QByteArray &path)
 // own name, kept to plain characters, and a hash of its whole path.
 QByteArray storeNameOf(const QByteArray &folder)
 {
-    QByteArray name = folder.mid(folder.lastIndexOf(fs::Separator) + 1).left(NamePartLength);
+    qsizetype start = folder.size();
+    while (start > 0 && !fs::isSeparator(folder.at(start - 1)))
+        --start;
+    QByteArray name = folder.mid(start).left(NamePartLength);
     for (char &c : name) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
             || c == '-' || c == '_' || c == '.';

@@ -138,7 +138,9 @@ void TestVersionStore::foldersHaveStoresOfTheirOwn()
     TVersionStore second(root(), other);
     QVERIFY(first.folder() != second.folder());
     // Named so a user can find the game folder's store.
-    QVERIFY(QFile::decodeName(first.folder()).section(QLatin1Char('/'), -1).startsWith(QStringLiteral("Game-")));
+    QVERIFY(QDir::fromNativeSeparators(QFile::decodeName(first.folder()))
+                .section(QLatin1Char('/'), -1)
+                .startsWith(QStringLiteral("Game-")));
     first.record("first", 1);
     second.record("second", 2);
     first.load();
