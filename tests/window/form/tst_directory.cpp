@@ -576,6 +576,13 @@ bool passesAsOrdinaryUser()
     QProcess child;
     // Its closing totals must not stand for this run's.
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The versions its window keeps go where that user may write.
+    QTemporaryDir state;
+    QFile::setPermissions(state.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    child.setProcessEnvironment(environment);
     child.setChildProcessModifier([] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
