@@ -49,7 +49,7 @@ QByteArray levelListIn(const QByteArray &folder)
 {
     const QByteArray dir = data->root() + '/' + folder;
     QDir().mkpath(QFile::decodeName(dir));
-    return LevelListPath(dir);
+    return levelListPath(dir);
 }
 
 int levelListLines()
@@ -63,7 +63,7 @@ void openFlush(benchmark::State &state)
     guarded(state, [&] {
         const QByteArray file = data->levelListFile();
         for (auto _ : state)
-            TIniDocument::Open(file)->Flush();
+            TIniDocument::open(file)->flush();
         if (readAll(file) != data->levelListBytes())
             state.SkipWithError("Flush changed the bytes of the file");
         state.SetItemsProcessed(state.iterations() * levelListLines());
@@ -85,17 +85,17 @@ void openFlushFloor(benchmark::State &state)
     });
 }
 
-// SaveLevelList of one game mode of `entries` rows: remove the section,
+// saveLevelList of one game mode of `entries` rows: remove the section,
 // set every entry, write the file.
 void saveLevelList(benchmark::State &state, int entries)
 {
     guarded(state, [&] {
         const QByteArray file = levelListIn("save-" + QByteArray::number(entries));
         const QByteArrayList rows = TBenchData::levelRows(entries);
-        auto doc = TIniDocument::Open(file);
-        SaveLevelList(*doc, Mode, rows); // every timed save then replaces a full section
+        auto doc = TIniDocument::open(file);
+        vantorel::saveLevelList(*doc, Mode, rows); // every timed save then replaces a full section
         for (auto _ : state)
-            SaveLevelList(*doc, Mode, rows);
+            vantorel::saveLevelList(*doc, Mode, rows);
         state.SetItemsProcessed(state.iterations() * entries);
         state.SetBytesProcessed(state.iterations() * QFile(QFile::decodeName(file)).size());
     });
@@ -105,7 +105,7 @@ void saveLevelListFloor(benchmark::State &state, int entries)
 {
     guarded(state, [&] {
         const QByteArray file = levelListIn("save-" + QByteArray::number(entries));
-        SaveLevelList(*TIniDocument::Open(file), Mode, TBenchData::levelRows(entries));
+        vantorel::saveLevelList(*TIniDocument::open(file), Mode, TBenchData::levelRows(entries));
         const QByteArray bytes = readAll(file);
         for (auto _ : state)
             floors::writeFileAtomically(str(file), bytes.constData(), size_t(bytes.size()));
@@ -123,14 +123,14 @@ void saveNewContent(benchmark::State &state, int entries, bool keepVersions)
     guarded(state, [&] {
         const QByteArray file = levelListIn("versions-" + QByteArray::number(entries));
         QByteArrayList rows = TBenchData::levelRows(entries);
-        auto doc = TIniDocument::Open(file);
-        SaveLevelList(*doc, Mode, rows);
+        auto doc = TIniDocument::open(file);
+        vantorel::saveLevelList(*doc, Mode, rows);
         TVersionStore store(data->root() + "/state", file);
         store.load();
         qint64 save = 0;
         for (auto _ : state) {
             rows[0] = "new" + QByteArray::number(++save) + ".qlv <New>";
-            SaveLevelList(*doc, Mode, rows);
+            vantorel::saveLevelList(*doc, Mode, rows);
             if (keepVersions)
                 store.record(doc->lastFlushed(), save);
         }
@@ -143,13 +143,13 @@ void saveNewContent(benchmark::State &state, int entries, bool keepVersions)
 // (the names wrap round its LevelFileCount files).
 std::unique_ptr<TIniDocument> levelListOf(int entries)
 {
-    auto doc = TIniDocument::Open(data->root() + "/unsaved.ini");
+    auto doc = TIniDocument::open(data->root() + "/unsaved.ini");
     for (int i = 1; i <= entries; ++i)
-        doc->SetValue(Mode, LevelKey(i), TBenchData::levelFileName(i));
+        doc->setValue(Mode, levelKey(i), TBenchData::levelFileName(i));
     return doc;
 }
 
-// LoadLevelList of one game mode: a lookup and a title read for every
+// loadLevelList of one game mode: a lookup and a title read for every
 // entry. Its floor opens each file relative to the folder, reads its title
 // and closes it.
 void loadLevelList(benchmark::State &state, int entries)
@@ -160,7 +160,7 @@ void loadLevelList(benchmark::State &state, int entries)
         QByteArrayList rows;
         for (auto _ : state) {
             rows.clear();
-            LoadLevelList(*doc, dir, Mode, rows);
+            vantorel::loadLevelList(*doc, dir, Mode, rows);
         }
         if (rows.size() != entries)
             state.SkipWithError("LoadLevelList missed levels");
@@ -181,14 +181,14 @@ void loadLevelListFloor(benchmark::State &state, int entries)
     });
 }
 
-// ScanLevelFiles: the names and titles of all level files of the folder.
+// scanLevelFiles: the names and titles of all level files of the folder.
 void scanLevelFiles(benchmark::State &state)
 {
     guarded(state, [&] {
         const QByteArray dir = data->gameDir();
         TLevelFiles files;
         for (auto _ : state) {
-            files = ScanLevelFiles(dir);
+            files = vantorel::scanLevelFiles(dir);
             benchmark::DoNotOptimize(files);
         }
         if (files.titles.size() != TBenchData::LevelFileCount)
@@ -230,7 +230,7 @@ QByteArray oneGameMode()
 {
     QByteArray bytes = "[" + Mode + "]\r\n";
     for (int i = 1; i <= 2000; ++i)
-        bytes += LevelKey(i) + '=' + TBenchData::levelFileName(i) + "\r\n";
+        bytes += levelKey(i) + '=' + TBenchData::levelFileName(i) + "\r\n";
     return bytes;
 }
 

@@ -177,7 +177,7 @@ void bareWindow(benchmark::State &state)
 QByteArray gameDir()
 {
     const QByteArray dir = data->gameDir(LevelFileCount);
-    const QString path = QFile::decodeName(LevelListPath(dir));
+    const QString path = QFile::decodeName(levelListPath(dir));
     if (!QFile::exists(path)) {
         QFile file(path);
         const QByteArray bytes = data->levelListBytes();
@@ -191,7 +191,7 @@ QByteArray gameDir()
 // and "LevelList.ini".
 double dataBytes(const QByteArray &dir)
 {
-    const TLevelFiles files = ScanLevelFiles(dir);
+    const TLevelFiles files = scanLevelFiles(dir);
     qsizetype bytes = data->levelListBytes().size();
     for (qsizetype i = 0; i < files.names.size(); ++i)
         bytes += files.names.at(i).size() + files.titles.at(i).size();

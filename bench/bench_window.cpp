@@ -1,6 +1,6 @@
 // Speed of the file browser: every keystroke in the filter rebuilds the
 // browser from the disk (list the folder, read every title, make the rows,
-// sort them, fill the list box). Each figure has the core's ScanLevelFiles
+// sort them, fill the list box). Each figure has the core's scanLevelFiles
 // of the same folder beside it as its floor, measured in the same run, so
 // the table at the end tells what the window adds to the disk work.
 
@@ -85,7 +85,7 @@ void scanLevelFiles(benchmark::State &state, int files)
         const QByteArray dir = data->gameDir(files);
         TLevelFiles found;
         for (auto _ : state) {
-            found = ScanLevelFiles(dir);
+            found = vantorel::scanLevelFiles(dir);
             benchmark::DoNotOptimize(found);
         }
         if (found.titles.size() != files)
@@ -127,7 +127,7 @@ class TLevelListInGameDir
 public:
     TLevelListInGameDir()
         : m_dir(data->gameDir())
-        , m_file(LevelListPath(m_dir))
+        , m_file(levelListPath(m_dir))
     {
         write(data->levelListBytes());
     }
@@ -191,10 +191,10 @@ void saveOneChange(benchmark::State &state)
 {
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
-        auto doc = TIniDocument::Open(levelList.file());
+        auto doc = TIniDocument::open(levelList.file());
         const QByteArrayList rows = TBenchData::levelRows(TBenchData::EntriesPerMode);
         for (auto _ : state)
-            vantorel::SaveLevelList(*doc, FirstMode, rows);
+            vantorel::saveLevelList(*doc, FirstMode, rows);
         state.SetItemsProcessed(state.iterations());
     });
 }
@@ -204,7 +204,7 @@ void saveOneChange(benchmark::State &state)
 QByteArray checkedFile()
 {
     const QByteArray file = data->root() + "/checked.ini";
-    vantorel::SaveLevelList(*TIniDocument::Open(file), FirstMode, TBenchData::levelRows(10000));
+    vantorel::saveLevelList(*TIniDocument::open(file), FirstMode, TBenchData::levelRows(10000));
     return file;
 }
 
@@ -215,7 +215,7 @@ void checkedSave(benchmark::State &state)
         TDiskBaseline baseline;
         auto doc = baseline.open(checkedFile());
         for (auto _ : state)
-            baseline.write(*doc, [&] { vantorel::SaveLevelList(*doc, FirstMode, rows); });
+            baseline.write(*doc, [&] { vantorel::saveLevelList(*doc, FirstMode, rows); });
         state.SetItemsProcessed(state.iterations() * rows.size());
     });
 }
@@ -224,9 +224,9 @@ void uncheckedSave(benchmark::State &state)
 {
     guarded(state, [&] {
         const QByteArrayList rows = TBenchData::levelRows(10000);
-        auto doc = TIniDocument::Open(checkedFile());
+        auto doc = TIniDocument::open(checkedFile());
         for (auto _ : state)
-            vantorel::SaveLevelList(*doc, FirstMode, rows);
+            vantorel::saveLevelList(*doc, FirstMode, rows);
         state.SetItemsProcessed(state.iterations() * rows.size());
     });
 }
@@ -261,7 +261,7 @@ void openLevelList(benchmark::State &state)
     guarded(state, [&] {
         const TLevelListInGameDir levelList;
         for (auto _ : state)
-            benchmark::DoNotOptimize(TIniDocument::Open(levelList.file()));
+            benchmark::DoNotOptimize(TIniDocument::open(levelList.file()));
         state.SetItemsProcessed(state.iterations());
     });
 }

@@ -72,7 +72,7 @@ QByteArray TBenchData::levelListBytes()
                 out += "\r\n";
             out += "[Mode " + QByteArray::number(mode).rightJustified(2, '0') + "]\r\n";
             for (int i = 1; i <= EntriesPerMode; ++i) {
-                out += vantorel::LevelKey(i) + '=' + levelFileName((mode - 1) * EntriesPerMode + i)
+                out += vantorel::levelKey(i) + '=' + levelFileName((mode - 1) * EntriesPerMode + i)
                      + "\r\n";
             }
         }

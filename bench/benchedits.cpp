@@ -2,7 +2,7 @@
 // the events a user makes (keys, clicks) or, for the drop that offscreen
 // drags never make, by the signals the list box sends on a drop. Every
 // figure has beside it the core work the edit cannot do without, measured
-// in the same run: the SaveLevelList of the rows it leaves, and the title
+// in the same run: the saveLevelList of the rows it leaves, and the title
 // reads where it makes rows from level files.
 
 #include "benchedits.h"
@@ -54,16 +54,16 @@ class TLevelListFile
 {
 public:
     TLevelListFile(const QByteArray &dir, const QByteArrayList &modes, const QByteArrayList &rows)
-        : m_path(LevelListPath(dir))
+        : m_path(levelListPath(dir))
     {
-        auto doc = TIniDocument::Open(m_path);
+        auto doc = TIniDocument::open(m_path);
         for (const QByteArray &mode : modes) {
             if (rows.isEmpty())
-                CreateGameMode(*doc, mode);
+                createGameMode(*doc, mode);
             else
-                SaveLevelList(*doc, mode, rows);
+                saveLevelList(*doc, mode, rows);
         }
-        doc->Close();
+        doc->close();
     }
     ~TLevelListFile() { QFile::remove(QFile::decodeName(m_path)); }
 
@@ -206,9 +206,9 @@ void deleteRowsFloor(benchmark::State &state, const TDeleteCase &edit, int rows)
                 kept.append(entries.at(row));
         }
         const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::Open(floor.path());
+        auto doc = TIniDocument::open(floor.path());
         for (auto _ : state)
-            SaveLevelList(*doc, ModeA, kept);
+            saveLevelList(*doc, ModeA, kept);
         state.SetItemsProcessed(state.iterations() * rows);
     });
 }
@@ -288,10 +288,10 @@ void dragWithinFloor(benchmark::State &state, int rows)
     guarded(state, [&] {
         const QByteArrayList entries = TBenchData::levelRows(rows);
         const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::Open(floor.path());
+        auto doc = TIniDocument::open(floor.path());
         // One write of the moved list, at the end of the drag.
         for (auto _ : state)
-            SaveLevelList(*doc, ModeA, entries);
+            saveLevelList(*doc, ModeA, entries);
         state.SetItemsProcessed(state.iterations() * rows);
     });
 }
@@ -322,11 +322,11 @@ void switchModeFloor(benchmark::State &state, int rows)
     guarded(state, [&] {
         const QByteArray dir = data->gameDir();
         TLevelListFile file(dir, {ModeA, ModeB}, TBenchData::levelRows(rows));
-        auto doc = TIniDocument::Open(LevelListPath(dir));
+        auto doc = TIniDocument::open(levelListPath(dir));
         QByteArrayList loaded;
         for (auto _ : state) {
             loaded.clear();
-            LoadLevelList(*doc, dir, ModeB, loaded);
+            loadLevelList(*doc, dir, ModeB, loaded);
         }
         state.SetItemsProcessed(state.iterations() * rows);
     });
@@ -368,7 +368,7 @@ void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
 {
     guarded(state, [&] {
         const QByteArray dir = data->gameDir(files);
-        TLevelFiles found = ScanLevelFiles(dir);
+        TLevelFiles found = scanLevelFiles(dir);
         QByteArrayList rows;
         for (qsizetype i = 0; i < found.names.size(); ++i)
             rows.append(found.names.at(i).toByteArray() + " <" + found.titles.at(i).toByteArray() + '>');
@@ -378,13 +378,13 @@ void addFromBrowserFloor(benchmark::State &state, int files, bool everyOther)
         for (qsizetype i = 0; i < rows.size(); i += everyOther ? 2 : 1)
             browser.append(rows.at(i));
         const TFloorFile floor(dir);
-        auto doc = TIniDocument::Open(floor.path());
+        auto doc = TIniDocument::open(floor.path());
         QByteArrayList entries;
         for (auto _ : state) {
             entries.clear();
             for (const QByteArray &row : std::as_const(browser))
-                entries.append(MakeLevelEntry(dir, row, false));
-            SaveLevelList(*doc, ModeA, entries);
+                entries.append(makeLevelEntry(dir, row, false));
+            saveLevelList(*doc, ModeA, entries);
         }
         state.SetItemsProcessed(state.iterations() * files);
     });
@@ -422,9 +422,9 @@ void saveRowsFloor(benchmark::State &state, int rows)
     guarded(state, [&] {
         const QByteArrayList entries = TBenchData::levelRows(rows);
         const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::Open(floor.path());
+        auto doc = TIniDocument::open(floor.path());
         for (auto _ : state)
-            SaveLevelList(*doc, ModeA, entries);
+            saveLevelList(*doc, ModeA, entries);
         state.SetItemsProcessed(state.iterations() * rows);
     });
 }

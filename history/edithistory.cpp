@@ -85,7 +85,7 @@ void TEditHistory::close()
     const bool pending = m_baseline.hasPendingChange();
     m_baseline.close(*m_document);
     if (pending)
-        record(TFileSnapshot::Of(m_document->lastFlushed()));
+        record(TFileSnapshot::of(m_document->lastFlushed()));
 }
 
 void TEditHistory::drop()
@@ -120,7 +120,7 @@ QByteArrayList fileNames(const QByteArrayList &entries)
     QByteArrayList names;
     names.reserve(entries.size());
     for (const QByteArray &entry : entries)
-        names.append(ExtractLevelFileName(entry, false));
+        names.append(extractLevelFileName(entry, false));
     return names;
 }
 
@@ -140,7 +140,7 @@ std::optional<TPackedBytes> mergeRows(const QByteArrayList &base, const QByteArr
                                       const QByteArrayList &theirs)
 {
     const std::optional<QList<TMergedItem>> merged =
-        MergeThreeWay(fileNames(base), fileNames(ours), fileNames(theirs));
+        mergeThreeWay(fileNames(base), fileNames(ours), fileNames(theirs));
     if (!merged)
         return std::nullopt;
     TPackedBytes rows;
@@ -159,7 +159,7 @@ void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &ro
 {
     // With no change pending the document holds what the file last held.
     if (when == TSave::IfChanged && !m_baseline.hasPendingChange() && m_baseline.lastContent().isOnDisk(m_path)
-        && !SaveLevelListChanges(*m_document, mode, rows))
+        && !saveLevelListChanges(*m_document, mode, rows))
         return;
     // The rows the edit started from, as the window showed them.
     const TEditView start = m_actionView;
@@ -168,12 +168,12 @@ void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &ro
     const auto save = [&](TIniDocument &doc, bool tookIn) {
         if (tookIn && startKnown) {
             QByteArrayList theirs;
-            LoadLevelList(doc, m_window.gameFolder(), mode, theirs);
+            loadLevelList(doc, m_window.gameFolder(), mode, theirs);
             const QByteArrayList base = listOf(start.rows);
             if (fileNames(theirs) != fileNames(base))
                 merged = mergeRows(base, listOf(rows), theirs);
         }
-        SaveLevelList(doc, mode, merged ? *merged : rows);
+        saveLevelList(doc, mode, merged ? *merged : rows);
     };
     if (m_baseline.hasPendingChange()) {
         if (const auto now = m_baseline.outsideChange(m_document->fileName());
@@ -291,7 +291,7 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
                          const TFileSnapshot &mergeFrom, const TFileSnapshot &mergeTo, const TEditView &view)
 {
     // Not merged onto a file another program is still writing.
-    const TFileSnapshot onDisk = m_baseline.settled(m_path, TFileSnapshot::Take(m_path));
+    const TFileSnapshot onDisk = m_baseline.settled(m_path, TFileSnapshot::take(m_path));
     TFileSnapshot now = onDisk;
     // A file that is gone already, where the step wants none, is done.
     const bool exact = now == expected || (!now.exists && !target.exists && !fs::fileExists(m_path));
@@ -310,11 +310,11 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
             now = m_baseline.lastContent().exists ? m_baseline.lastContent() : expected;
         }
         if (now != expected) {
-            TIniDocument::CheckReadable(m_path, now.bytes);
-            merged = MergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
+            TIniDocument::checkReadable(m_path, now.bytes);
+            merged = mergeChange(mergeFrom.bytes, mergeTo.bytes, now.bytes, TMergeConflict::KeepCurrent);
             if (!merged.ambiguous.isEmpty() && !m_window.confirmPartialUndo(m_path, merged.ambiguous))
                 return takeInUnapplied(onDisk, {});
-            written = TFileSnapshot::Of(merged.bytes);
+            written = TFileSnapshot::of(merged.bytes);
         }
     }
     if (written == onDisk && !merged.isClean())
@@ -325,7 +325,7 @@ bool TEditHistory::apply(const TFileSnapshot &expected, const TFileSnapshot &tar
     m_baseline.wrote(written);
     if (writes)
         record(written);
-    m_document = TIniDocument::Parse(m_path, written.bytes);
+    m_document = TIniDocument::parse(m_path, written.bytes);
     // Put back exactly, the file shows the rows the view held; otherwise
     // they are read, and the selection follows them.
     m_window.showDocument(view, exact && view.rowsKnown ? THistoryWindow::TRows::Known
@@ -416,7 +416,7 @@ void TEditHistory::endMove()
 // when its level list changed, and the selection follows the rows.
 void TEditHistory::showReloaded(const TEditView &view, const TIniDocument &before)
 {
-    const bool sameRows = view.rowsKnown && SameLevelList(before, *m_document, view.gameMode);
+    const bool sameRows = view.rowsKnown && sameLevelList(before, *m_document, view.gameMode);
     m_window.showDocument(view, sameRows ? THistoryWindow::TRows::Known : THistoryWindow::TRows::Followed);
 }
 
@@ -426,14 +426,14 @@ void TEditHistory::checkFolder() const
 {
     const QByteArray folder = m_window.gameFolder();
     if (!fs::directoryExists(folder))
-        throw TFileError::createError(LevelListPath(folder));
+        throw TFileError::createError(levelListPath(folder));
 }
 
 // Only while the window shows the file's folder.
 bool TEditHistory::usable() const
 {
     const QByteArray folder = m_window.gameFolder();
-    return m_document && !m_path.isEmpty() && fs::directoryExists(folder) && LevelListPath(folder) == m_path;
+    return m_document && !m_path.isEmpty() && fs::directoryExists(folder) && levelListPath(folder) == m_path;
 }
 
 void TEditHistory::diskNoticed()
@@ -460,7 +460,7 @@ void TEditHistory::takeInOutsideChange()
     if (!now)
         return;
     if (m_baseline.hasPendingChange() && m_window.keepPendingChange(m_path)) {
-        writeChecked([](TIniDocument &doc, bool) { doc.Flush(); });
+        writeChecked([](TIniDocument &doc, bool) { doc.flush(); });
         // The change went onto the other program's: the rows shown are read
         // again.
         m_window.showDocument(m_window.captureView(), THistoryWindow::TRows::Followed);

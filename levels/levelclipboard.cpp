@@ -7,7 +7,7 @@
 
 namespace vantorel {
 
-QByteArray PackLevelNames(const QByteArrayList &names)
+QByteArray packLevelNames(const QByteArrayList &names)
 {
     QByteArray packed;
     for (const QByteArray &name : names)
@@ -15,7 +15,7 @@ QByteArray PackLevelNames(const QByteArrayList &names)
     return packed;
 }
 
-QByteArrayList UnpackLevelNames(const QByteArray &packed)
+QByteArrayList unpackLevelNames(const QByteArray &packed)
 {
     QByteArrayList names = packed.split('\n');
     // The line feed after the last name leaves an empty piece.
@@ -24,7 +24,7 @@ QByteArrayList UnpackLevelNames(const QByteArray &packed)
     return names;
 }
 
-QString LevelNamesAsText(const QByteArrayList &names)
+QString levelNamesAsText(const QByteArrayList &names)
 {
     QString text;
     for (const QByteArray &name : names)
@@ -32,7 +32,7 @@ QString LevelNamesAsText(const QByteArrayList &names)
     return text;
 }
 
-QByteArrayList LevelNamesFromText(const QString &text)
+QByteArrayList levelNamesFromText(const QString &text)
 {
     QByteArrayList names;
     for (const QStringView line : QStringView(text).split(u'\n')) {
@@ -43,24 +43,24 @@ QByteArrayList LevelNamesFromText(const QString &text)
     return names;
 }
 
-TPastedLevels PastableLevels(const QByteArray &dir, const QByteArrayList &names)
+TPastedLevels pastableLevels(const QByteArray &dir, const QByteArrayList &names)
 {
     TPastedLevels pasted;
     const QByteArray prefix = fs::includeTrailingSeparator(dir);
     for (const QByteArray &name : names) {
         // A name the list cannot write and read back would turn into
         // another name, or split the line, in "LevelList.ini".
-        if (!IsStorableFileName(name) || name.contains('\0')) {
+        if (!isStorableFileName(name) || name.contains('\0')) {
             ++pasted.unstorable;
             continue;
         }
         // Only the folder's own level files, as the browser lists them.
         const QByteArray path = prefix + name;
-        if (!IsLevelFileName(name) || name.contains('/') || !fs::fileExists(path)) {
+        if (!isLevelFileName(name) || name.contains('/') || !fs::fileExists(path)) {
             ++pasted.missing;
             continue;
         }
-        pasted.entries.append(name + " <" + ReadLevelTitle(path) + '>');
+        pasted.entries.append(name + " <" + readLevelTitle(path) + '>');
     }
     return pasted;
 }

@@ -10,14 +10,14 @@ namespace vantorel {
 // line as shown, and in a type of our own that keeps their exact bytes.
 
 // The exact names, each followed by a line feed (no storable name holds one).
-QByteArray PackLevelNames(const QByteArrayList &names);
-QByteArrayList UnpackLevelNames(const QByteArray &packed);
+QByteArray packLevelNames(const QByteArrayList &names);
+QByteArrayList unpackLevelNames(const QByteArray &packed);
 
 // One name a line as the user reads it; and back, from a text any program
 // may have put there: line by line, blanks around a name dropped, empty
 // lines skipped.
-QString LevelNamesAsText(const QByteArrayList &names);
-QByteArrayList LevelNamesFromText(const QString &text);
+QString levelNamesAsText(const QByteArrayList &names);
+QByteArrayList levelNamesFromText(const QString &text);
 
 // What a paste into a level list of the game folder `dir` adds: the level
 // entries of the names that are level files of that folder and that the
@@ -29,6 +29,6 @@ struct TPastedLevels
     int unstorable = 0; // a name the level list would not read back as it is
 };
 // Throws TFileError when a level file cannot be read for its title.
-TPastedLevels PastableLevels(const QByteArray &dir, const QByteArrayList &names);
+TPastedLevels pastableLevels(const QByteArray &dir, const QByteArrayList &names);
 
 } // namespace vantorel

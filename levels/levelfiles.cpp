@@ -31,12 +31,12 @@ QByteArray titleOfHeader(const QByteArray &header)
 
 } // namespace
 
-QByteArray ReadLevelTitle(const QByteArray &path)
+QByteArray readLevelTitle(const QByteArray &path)
 {
     return titleOfHeader(fs::readAt(path, LevelTitleOffset, HeaderReadLength));
 }
 
-bool ReadLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title)
+bool readLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title)
 {
     QByteArray header;
     if (!folder.readAt(name, LevelTitleOffset, HeaderReadLength, &header))
@@ -45,12 +45,12 @@ bool ReadLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArra
     return true;
 }
 
-bool IsLevelFileName(const QByteArray &name)
+bool isLevelFileName(const QByteArray &name)
 {
     return name.size() >= 4 && sameIgnoringAsciiCase(QByteArrayView(name).last(4), ".qlv");
 }
 
-bool IsStorableFileName(QByteArrayView name)
+bool isStorableFileName(QByteArrayView name)
 {
     if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
         return false;
@@ -73,13 +73,13 @@ QByteArrayList levelFileNames(const QByteArray &dir)
     if (!fs::directoryExists(dir))
         return {};
     return fs::listFiles(dir, [](const QByteArray &name) {
-        return IsLevelFileName(name) && IsStorableFileName(name);
+        return isLevelFileName(name) && isStorableFileName(name);
     });
 }
 
 } // namespace
 
-TLevelFiles ScanLevelFiles(const QByteArray &dir)
+TLevelFiles scanLevelFiles(const QByteArray &dir)
 {
     const QByteArray base = scannedDirectory(dir);
     const fs::TFolder folder(base);
@@ -87,7 +87,7 @@ TLevelFiles ScanLevelFiles(const QByteArray &dir)
     QByteArray title;
     for (const QByteArray &name : levelFileNames(base)) {
         // A file listed a moment ago and gone now cannot be read.
-        if (!ReadLevelTitle(folder, name, &title))
+        if (!readLevelTitle(folder, name, &title))
             throw TFileError::openError(folder.pathOf(name));
         files.names.append(name);
         files.titles.append(title);

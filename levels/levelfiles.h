@@ -16,20 +16,20 @@ inline constexpr qint64 LevelTitleMinFileSize = 301;
 
 // The title of the level file at `path`, without its trailing NUL bytes.
 // Throws TFileError when the file cannot be opened.
-QByteArray ReadLevelTitle(const QByteArray &path);
+QByteArray readLevelTitle(const QByteArray &path);
 // The same for the file `name` of `folder`, into `title`; false when there
 // is no regular file of that name. Throws TFileError when the file is there
 // but cannot be read.
-bool ReadLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title);
+bool readLevelTitle(const fs::TFolder &folder, const QByteArray &name, QByteArray *title);
 
 // True for names ending in ".qlv", ignoring case.
-bool IsLevelFileName(const QByteArray &name);
+bool isLevelFileName(const QByteArray &name);
 
 // Whether a file name reads back unchanged from a level entry, a browser
 // entry and a line of "LevelList.ini": no CR or LF (which would end the
 // line), no '<' or '>' (which end the name in an entry), and no byte the
 // line's trimming would cut (0 to 32) at either end.
-bool IsStorableFileName(QByteArrayView name);
+bool isStorableFileName(QByteArrayView name);
 
 // Names and titles packed: a folder of many level files holds them at
 // little more than their bytes.
@@ -43,6 +43,6 @@ struct TLevelFiles
 // system lists them, with their titles; those whose names are not storable
 // are left out, so that no list can take them: one listing, one read per file.
 // A directory that does not exist gives empty lists.
-TLevelFiles ScanLevelFiles(const QByteArray &dir);
+TLevelFiles scanLevelFiles(const QByteArray &dir);
 
 } // namespace vantorel

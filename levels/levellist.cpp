@@ -40,18 +40,18 @@ qsizetype levelFileNameLength(QByteArrayView entry)
 
 } // namespace
 
-QByteArray LevelKey(int number)
+QByteArray levelKey(int number)
 {
     char key[LevelKeyMaxLength];
     return QByteArray(key, writeLevelKey(key, number));
 }
 
-QByteArray LevelListPath(const QByteArray &dir)
+QByteArray levelListPath(const QByteArray &dir)
 {
     return fs::excludeTrailingSeparator(dir) + fs::Separator + "LevelList.ini";
 }
 
-QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
+QByteArray extractLevelFileName(const QByteArray &entry, bool titleFirst)
 {
     if (entry.isEmpty())
         return {};
@@ -64,38 +64,38 @@ QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst)
     return name;
 }
 
-bool CanHoldLevelList(const QByteArray &mode)
+bool canHoldLevelList(const QByteArray &mode)
 {
-    return TIniDocument::IsMatchableName(mode);
+    return TIniDocument::isMatchableName(mode);
 }
 
-void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows)
 {
     QByteArrayList names;
-    doc.EntryNames(mode, names);
+    doc.entryNames(mode, names);
     const fs::TFolder folder(dir);
     QByteArray title;
     for (int i = 1; i <= names.size(); ++i) {
-        const QByteArray name = doc.ValueOf(mode, LevelKey(i), "not_found");
+        const QByteArray name = doc.valueOf(mode, levelKey(i), "not_found");
         // Any value naming a regular file from the game directory is a
         // level, "sub/x.qlv" and "back\slash.qlv" included: reading its
         // title reads nothing the user could not read anyway. Anything else
         // (a folder, a FIFO, a device, a name with a NUL byte) is missing.
-        if (ReadLevelTitle(folder, name, &title))
+        if (readLevelTitle(folder, name, &title))
             rows.append(name + " <" + title + '>');
     }
 }
 
 namespace {
 
-// Whether LoadLevelList takes the file `name` of `dir` for a level; one it
+// Whether loadLevelList takes the file `name` of `dir` for a level; one it
 // cannot read has stopped it.
 bool isLevelFile(const QByteArray &dir, const QByteArray &name)
 {
     QByteArray title;
     try {
-        return ReadLevelTitle(fs::TFolder(dir), name, &title);
+        return readLevelTitle(fs::TFolder(dir), name, &title);
     } catch (const TFileError &) {
         return true;
     }
@@ -103,23 +103,23 @@ bool isLevelFile(const QByteArray &dir, const QByteArray &name)
 
 } // namespace
 
-THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+THiddenLevelEntries hiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                                        qsizetype shownRows)
 {
     QByteArrayList names;
-    doc.EntryNames(mode, names);
+    doc.entryNames(mode, names);
     const qsizetype count = names.size();
     // The keys looked up that name an entry, each another one. A list as
     // saved holds them in order.
     qsizetype found = 0;
-    while (found < count && names.at(found) == LevelKey(int(found + 1)))
+    while (found < count && names.at(found) == levelKey(int(found + 1)))
         ++found;
     if (found < count) {
         // The keys looked up are digits, which match only themselves.
         const QSet<QByteArray> keys(names.cbegin(), names.cend());
         found = 0;
         for (int i = 1; i <= count; ++i) {
-            if (keys.contains(LevelKey(i)))
+            if (keys.contains(levelKey(i)))
                 ++found;
         }
     }
@@ -138,8 +138,8 @@ namespace {
 template<typename Rows>
 void putRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
 {
-    doc.RemoveSection(mode);
-    // The keys differ from one another, so SetValues may make the section in
+    doc.removeSection(mode);
+    // The keys differ from one another, so setValues may make the section in
     // one go. Each key has a slot in one buffer, made before any view of it.
     QByteArray keys(rows.size() * LevelKeyMaxLength, Qt::Uninitialized);
     QList<TIniDocument::NamedValue> values;
@@ -150,44 +150,44 @@ void putRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
         values.append({QByteArrayView(key, writeLevelKey(key, i + 1)),
                        row.first(levelFileNameLength(row))});
     }
-    doc.SetValues(mode, values);
+    doc.setValues(mode, values);
 }
 
 template<typename Rows>
 void saveRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
 {
     putRows(doc, mode, rows);
-    doc.Flush();
+    doc.flush();
 }
 
 } // namespace
 
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
+void saveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows)
 {
     saveRows(doc, mode, rows);
 }
 
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
+void saveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
 {
     saveRows(doc, mode, rows);
 }
 
-bool SaveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
+bool saveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows)
 {
     // Tried on a copy: the document itself stays as it is.
     const QByteArray now = doc.toBytes();
-    const std::unique_ptr<TIniDocument> copy = TIniDocument::Parse(doc.fileName(), now);
+    const std::unique_ptr<TIniDocument> copy = TIniDocument::parse(doc.fileName(), now);
     putRows(*copy, mode, rows);
     return copy->toBytes() != now;
 }
 
-QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
+QByteArray makeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst)
 {
-    const QByteArray name = ExtractLevelFileName(browserEntry, titleFirst);
-    return name + " <" + ReadLevelTitle(fs::includeTrailingSeparator(dir) + name) + '>';
+    const QByteArray name = extractLevelFileName(browserEntry, titleFirst);
+    return name + " <" + readLevelTitle(fs::includeTrailingSeparator(dir) + name) + '>';
 }
 
-TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name)
+TGameModeName checkGameModeName(const QByteArrayList &existing, const QByteArray &name)
 {
     if (name.isEmpty())
         return TGameModeName::Empty;
@@ -202,41 +202,41 @@ TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray
     return TGameModeName::Valid;
 }
 
-void CreateGameMode(TIniDocument &doc, const QByteArray &name)
+void createGameMode(TIniDocument &doc, const QByteArray &name)
 {
     QByteArrayList lines;
-    doc.GetLines(lines);
+    doc.getLines(lines);
     lines.append('[' + name + ']');
-    doc.SetLines(lines);
-    doc.Flush();
+    doc.setLines(lines);
+    doc.flush();
 }
 
-void CopyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows)
+void copyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows)
 {
     if (rows.isEmpty())
-        CreateGameMode(doc, name);
+        vantorel::createGameMode(doc, name);
     else
-        SaveLevelList(doc, name, rows);
+        vantorel::saveLevelList(doc, name, rows);
 }
 
-void RenameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name)
+void renameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name)
 {
-    doc.RenameSection(mode, name);
-    doc.Flush();
+    doc.renameSection(mode, name);
+    doc.flush();
 }
 
-bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
+bool sameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
 {
-    // The entries LoadLevelList looks up: "001" up to the number of entries.
+    // The entries loadLevelList looks up: "001" up to the number of entries.
     QByteArrayList namesA;
     QByteArrayList namesB;
-    a.EntryNames(mode, namesA);
-    b.EntryNames(mode, namesB);
+    a.entryNames(mode, namesA);
+    b.entryNames(mode, namesB);
     if (namesA.size() != namesB.size())
         return false;
     for (int i = 1; i <= namesA.size(); ++i) {
-        const QByteArray key = LevelKey(i);
-        if (a.ValueOf(mode, key, "not_found") != b.ValueOf(mode, key, "not_found"))
+        const QByteArray key = levelKey(i);
+        if (a.valueOf(mode, key, "not_found") != b.valueOf(mode, key, "not_found"))
             return false;
     }
     return true;

@@ -15,26 +15,26 @@ class TIniDocument;
 // "file name <title>"; a browser entry may also read "title <file name>".
 
 // "001" ... "999", "1000", ...: never cut.
-QByteArray LevelKey(int number);
+QByteArray levelKey(int number);
 
 // The path of "LevelList.ini" in the game directory `dir`.
-QByteArray LevelListPath(const QByteArray &dir);
+QByteArray levelListPath(const QByteArray &dir);
 
 // The file name held in a level or browser entry. `titleFirst` is true only
 // for browser entries that begin with the title.
-QByteArray ExtractLevelFileName(const QByteArray &entry, bool titleFirst);
+QByteArray extractLevelFileName(const QByteArray &entry, bool titleFirst);
 
 // Whether the file can address a level list of the game mode `mode`: a
 // section named "" (or like a comment) is never found by name.
-bool CanHoldLevelList(const QByteArray &mode);
+bool canHoldLevelList(const QByteArray &mode);
 
 // Appends the level entries of `mode` to `rows`, one by one, skipping
 // levels whose value names no regular file from `dir`. Throws TFileError when a level file cannot be read; `rows` then
 // holds the entries made before it.
-void LoadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows);
 
-// The entries of `mode` that LoadLevelList leaves out of the level list,
+// The entries of `mode` that loadLevelList leaves out of the level list,
 // and why: their value names no level file of the folder, or the numbering
 // never reaches them. It looks up "001" up to the number of entries, so an
 // entry after a gap ("001, 003, 004": 004), one whose key is no such
@@ -49,24 +49,24 @@ struct THiddenLevelEntries
     bool operator==(const THiddenLevelEntries &) const = default;
 };
 
-// The entries of `mode` not among the `shownRows` rows that LoadLevelList
+// The entries of `mode` not among the `shownRows` rows that loadLevelList
 // made of the same document and folder: which values named a level file is
 // not looked up again.
-THiddenLevelEntries HiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+THiddenLevelEntries hiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                                        qsizetype shownRows);
 
 // Rewrites `mode` as a fresh section at the end with one numbered entry
 // per row (none removes it), then writes the file.
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
-void SaveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
-// Whether SaveLevelList(doc, mode, rows) would write other bytes than
+void saveLevelList(TIniDocument &doc, const QByteArray &mode, const QByteArrayList &rows);
+void saveLevelList(TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
+// Whether saveLevelList(doc, mode, rows) would write other bytes than
 // `doc` holds now (the section rewritten last counts as a change).
-bool SaveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
+bool saveLevelListChanges(const TIniDocument &doc, const QByteArray &mode, const TPackedBytes &rows);
 
 // The level entry for a file browser row: the file name it holds and the
 // title read from that file in `dir`. Throws TFileError when the file
 // cannot be read.
-QByteArray MakeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst);
+QByteArray makeLevelEntry(const QByteArray &dir, const QByteArray &browserEntry, bool titleFirst);
 
 // Why a name cannot become a new game mode beside `existing` ones.
 enum class TGameModeName {
@@ -76,21 +76,21 @@ enum class TGameModeName {
     CommentLike, // begins with ';', which the file reads as a comment
     LineBreak,   // a CR or LF would split the section header
 };
-TGameModeName CheckGameModeName(const QByteArrayList &existing, const QByteArray &name);
+TGameModeName checkGameModeName(const QByteArrayList &existing, const QByteArray &name);
 
 // Appends an empty section `name` and writes the file.
-void CreateGameMode(TIniDocument &doc, const QByteArray &name);
+void createGameMode(TIniDocument &doc, const QByteArray &name);
 
 // A new game mode `name` holding `rows` (level entries) as its level list,
 // written last; an empty one when there are no rows. Writes the file.
-void CopyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows);
+void copyGameMode(TIniDocument &doc, const QByteArray &name, const TPackedBytes &rows);
 
 // Renames the game mode `mode` to `name` where it stands, with all it holds,
 // and writes the file.
-void RenameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name);
+void renameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray &name);
 
 // Whether the level list of `mode` names the same files in both documents,
 // so that a window showing it need not read it again.
-bool SameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode);
+bool sameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode);
 
 } // namespace vantorel

@@ -210,15 +210,15 @@ std::vector<int> identity(int count)
 
 } // namespace
 
-QByteArrayView LevelEntryFileName(QByteArrayView entry)
+QByteArrayView levelEntryFileName(QByteArrayView entry)
 {
-    // As ExtractLevelFileName: the name ends two characters before the
+    // As extractLevelFileName: the name ends two characters before the
     // first '<'.
     const qsizetype lt = entry.indexOf('<');
     return lt >= 1 ? entry.first(lt - 1) : entry;
 }
 
-std::vector<int> SortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending)
+std::vector<int> sortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending)
 {
     // The order of the file browser (browserOrder): by "first <second>" as
     // shown and folded, rows equal but for case by those bytes. Built here
@@ -229,7 +229,7 @@ std::vector<int> SortedLevelRows(const TPackedBytes &entries, TLevelSortKey key,
     parts.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArrayView entry = entries.at(i);
-        const QByteArrayView name = LevelEntryFileName(entry);
+        const QByteArrayView name = levelEntryFileName(entry);
         const QByteArrayView title = levelEntryTitle(entry, name.size());
         parts.push_back(key == TLevelSortKey::Title ? TEntryParts{title, name} : TEntryParts{name, title});
     }
@@ -250,14 +250,14 @@ std::vector<int> SortedLevelRows(const TPackedBytes &entries, TLevelSortKey key,
     return rows;
 }
 
-std::vector<int> ReversedLevelRows(int count)
+std::vector<int> reversedLevelRows(int count)
 {
     std::vector<int> rows = identity(count);
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
-std::vector<int> ShuffledLevelRows(int count, QRandomGenerator &random)
+std::vector<int> shuffledLevelRows(int count, QRandomGenerator &random)
 {
     std::vector<int> rows = identity(count);
     // Fisher-Yates: row i swaps with one of rows 0..i, each as likely.
@@ -266,28 +266,28 @@ std::vector<int> ShuffledLevelRows(int count, QRandomGenerator &random)
     return rows;
 }
 
-std::vector<bool> DuplicateLevelRows(const TPackedBytes &entries)
+std::vector<bool> duplicateLevelRows(const TPackedBytes &entries)
 {
     QHash<QByteArrayView, int> counts;
     counts.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        ++counts[LevelEntryFileName(entries.at(i))];
+        ++counts[levelEntryFileName(entries.at(i))];
     std::vector<bool> duplicate(size_t(entries.size()));
     if (counts.size() == entries.size())
         return duplicate;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        duplicate[size_t(i)] = counts.value(LevelEntryFileName(entries.at(i))) > 1;
+        duplicate[size_t(i)] = counts.value(levelEntryFileName(entries.at(i))) > 1;
     return duplicate;
 }
 
-std::vector<int> WithoutDuplicateLevels(const TPackedBytes &entries)
+std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries)
 {
     QSet<QByteArrayView> seen;
     seen.reserve(entries.size());
     std::vector<int> rows;
     rows.reserve(size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArrayView name = LevelEntryFileName(entries.at(i));
+        const QByteArrayView name = levelEntryFileName(entries.at(i));
         if (!seen.contains(name)) {
             seen.insert(name);
             rows.push_back(int(i));
@@ -296,7 +296,7 @@ std::vector<int> WithoutDuplicateLevels(const TPackedBytes &entries)
     return rows;
 }
 
-bool KeepsLevelRows(const std::vector<int> &from, int count)
+bool keepsLevelRows(const std::vector<int> &from, int count)
 {
     if (int(from.size()) != count)
         return false;

@@ -12,28 +12,28 @@ class QRandomGenerator;
 namespace vantorel {
 
 // The file name (the bytes before " <") of a level entry.
-QByteArrayView LevelEntryFileName(QByteArrayView entry);
+QByteArrayView levelEntryFileName(QByteArrayView entry);
 
 // Sorted as the file browser sorts its rows: by the text shown, ignoring
 // case, rows equal but for case by their bytes. By file name the rows
 // compare as "file name <title>", by title as "title <file name>".
 // Descending is the ascending order backwards.
 enum class TLevelSortKey { FileName, Title };
-std::vector<int> SortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending);
+std::vector<int> sortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending);
 
-std::vector<int> ReversedLevelRows(int count);
+std::vector<int> reversedLevelRows(int count);
 
 // A uniformly random order (each of the count! orders equally likely).
-std::vector<int> ShuffledLevelRows(int count, QRandomGenerator &random);
+std::vector<int> shuffledLevelRows(int count, QRandomGenerator &random);
 
 // For each row, whether its level (the same file name, byte for byte)
 // stands in more than one row.
-std::vector<bool> DuplicateLevelRows(const TPackedBytes &entries);
+std::vector<bool> duplicateLevelRows(const TPackedBytes &entries);
 
 // Every row but those whose level an earlier row already holds.
-std::vector<int> WithoutDuplicateLevels(const TPackedBytes &entries);
+std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries);
 
 // Whether `from` keeps every one of `count` rows where it is.
-bool KeepsLevelRows(const std::vector<int> &from, int count);
+bool keepsLevelRows(const std::vector<int> &from, int count);
 
 } // namespace vantorel

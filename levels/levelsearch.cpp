@@ -18,12 +18,12 @@ bool holds(QStringView row, const QStringMatcher &matcher)
 
 } // namespace
 
-bool LevelRowHolds(QStringView row, QStringView text)
+bool levelRowHolds(QStringView row, QStringView text)
 {
     return !text.isEmpty() && holds(row, QStringMatcher(text, Qt::CaseInsensitive));
 }
 
-int FindLevelRow(const TPackedTexts &rows, QStringView text, int start, bool forward)
+int findLevelRow(const TPackedTexts &rows, QStringView text, int start, bool forward)
 {
     const int count = int(rows.size());
     if (count == 0 || text.isEmpty())

@@ -11,11 +11,11 @@ namespace vantorel {
 
 // Whether the file name or the title of the row `row` holds `text`,
 // ignoring case. An empty text is in no row.
-bool LevelRowHolds(QStringView row, QStringView text);
+bool levelRowHolds(QStringView row, QStringView text);
 
 // The first row from `start` on (or back from it when not `forward`),
 // going round past the end, that holds `text`; -1 when none does. One pass
 // over the rows at most.
-int FindLevelRow(const TPackedTexts &rows, QStringView text, int start, bool forward);
+int findLevelRow(const TPackedTexts &rows, QStringView text, int start, bool forward);
 
 } // namespace vantorel

@@ -38,7 +38,7 @@ std::vector<size_t> sortedOrder(size_t count, KeyOf keyOf, BytesLess bytesLess)
 
 } // namespace
 
-bool MatchesFilter(QStringView candidate, QStringView filter)
+bool matchesFilter(QStringView candidate, QStringView filter)
 {
     if (candidate.isEmpty() || filter.isEmpty())
         return true;
@@ -82,7 +82,7 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
         const QByteArrayView second = titleFirst ? files.names.at(i) : files.titles.at(i);
         qsizetype shownFirst = 0;
         QString text = displayEntry(first, second, &shownFirst);
-        if (!MatchesFilter(QStringView(text).first(shownFirst), filter))
+        if (!matchesFilter(QStringView(text).first(shownFirst), filter))
             continue;
         shown.push_back(i);
         // Folded in place: the row's text is made again when it is drawn.
@@ -121,7 +121,7 @@ TRow levelEntryRow(const QByteArray &entry)
 {
     // The title follows the file name after " <"; each part is decoded on
     // its own.
-    const QByteArray name = ExtractLevelFileName(entry, false);
+    const QByteArray name = extractLevelFileName(entry, false);
     const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
     if (rest.startsWith(" <") && rest.endsWith('>'))
         return {entry, displayEntry(name, rest.sliced(2).chopped(1))};

@@ -20,7 +20,7 @@ struct TRow
 
 // True when `filter` occurs in `candidate`, both as the user sees them,
 // with only the ASCII letters folded. An empty string on either side matches.
-bool MatchesFilter(QStringView candidate, QStringView filter);
+bool matchesFilter(QStringView candidate, QStringView filter);
 
 // The file browser's row of level file `file`: "name <title>", or
 // "title <name>" when `titleFirst`; its exact bytes and its text.

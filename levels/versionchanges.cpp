@@ -13,8 +13,8 @@ namespace {
 QByteArrayList levelGameModes(const TIniDocument &doc)
 {
     QByteArrayList modes;
-    doc.SectionNames(modes);
-    modes.removeIf([](const QByteArray &mode) { return !CanHoldLevelList(mode); });
+    doc.sectionNames(modes);
+    modes.removeIf([](const QByteArray &mode) { return !canHoldLevelList(mode); });
     return modes;
 }
 
@@ -63,37 +63,37 @@ bool differs(const TLevelListChange &change)
 
 } // namespace
 
-QByteArrayList LevelListFiles(const TIniDocument &doc, const QByteArray &mode)
+QByteArrayList levelListFiles(const TIniDocument &doc, const QByteArray &mode)
 {
     QByteArrayList names;
-    doc.EntryNames(mode, names);
+    doc.entryNames(mode, names);
     QByteArrayList files;
     files.reserve(names.size());
     for (int i = 1; i <= names.size(); ++i) {
-        const QByteArray file = doc.ValueOf(mode, LevelKey(i), QByteArray());
+        const QByteArray file = doc.valueOf(mode, levelKey(i), QByteArray());
         if (!file.isNull())
             files.append(file);
     }
     return files;
 }
 
-QList<TGameModeRows> GameModeRows(const TIniDocument &doc)
+QList<TGameModeRows> gameModeRows(const TIniDocument &doc)
 {
     QList<TGameModeRows> rows;
     for (const QByteArray &mode : levelGameModes(doc))
-        rows.append({mode, int(LevelListFiles(doc, mode).size())});
+        rows.append({mode, int(levelListFiles(doc, mode).size())});
     return rows;
 }
 
-QList<TLevelListChange> CompareLevelLists(const TIniDocument &from, const TIniDocument &to)
+QList<TLevelListChange> compareLevelLists(const TIniDocument &from, const TIniDocument &to)
 {
     const QByteArrayList fromModes = levelGameModes(from);
     const QByteArrayList toModes = levelGameModes(to);
     QList<TLevelListChange> changes;
     for (const QByteArray &mode : toModes) {
         const qsizetype before = indexIgnoringCase(fromModes, mode);
-        TLevelListChange change = changeOf(mode, before < 0 ? QByteArrayList() : LevelListFiles(from, fromModes[before]),
-                                           LevelListFiles(to, mode));
+        TLevelListChange change = changeOf(mode, before < 0 ? QByteArrayList() : levelListFiles(from, fromModes[before]),
+                                           levelListFiles(to, mode));
         if (before < 0)
             change.kind = TLevelListChange::TKind::Added;
         if (differs(change))
@@ -102,7 +102,7 @@ QList<TLevelListChange> CompareLevelLists(const TIniDocument &from, const TIniDo
     for (const QByteArray &mode : fromModes) {
         if (indexIgnoringCase(toModes, mode) >= 0)
             continue;
-        TLevelListChange change = changeOf(mode, LevelListFiles(from, mode), {});
+        TLevelListChange change = changeOf(mode, levelListFiles(from, mode), {});
         change.kind = TLevelListChange::TKind::Removed;
         changes.append(change);
     }

@@ -19,11 +19,11 @@ struct TGameModeRows
     int rows = 0;
 };
 // Every game mode of `doc` that can hold a level list, in the file's order.
-QList<TGameModeRows> GameModeRows(const TIniDocument &doc);
+QList<TGameModeRows> gameModeRows(const TIniDocument &doc);
 
 // The level file names of the level list of `mode`, in order ("001" up to
 // the number of its entries, as the window reads them).
-QByteArrayList LevelListFiles(const TIniDocument &doc, const QByteArray &mode);
+QByteArrayList levelListFiles(const TIniDocument &doc, const QByteArray &mode);
 
 // How the level list of one game mode differs between two files.
 struct TLevelListChange
@@ -46,6 +46,6 @@ struct TLevelListChange
 // The game modes whose level lists differ from `from` to `to`: those of
 // `to` in its order, then those only `from` holds. Game modes match by
 // name ignoring ASCII case, as the file does.
-QList<TLevelListChange> CompareLevelLists(const TIniDocument &from, const TIniDocument &to);
+QList<TLevelListChange> compareLevelLists(const TIniDocument &from, const TIniDocument &to);
 
 } // namespace vantorel

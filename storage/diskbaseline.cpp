@@ -59,12 +59,12 @@ void waitUntilStill(const QByteArray &path, int stillMs, int maxMs)
 std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path)
 {
     m_lastContent = {};
-    return open(path, TFileSnapshot::Take(path));
+    return open(path, TFileSnapshot::take(path));
 }
 
 std::unique_ptr<TIniDocument> TDiskBaseline::open(const QByteArray &path, const TFileSnapshot &now)
 {
-    std::unique_ptr<TIniDocument> doc = TIniDocument::Parse(path, now.bytes);
+    std::unique_ptr<TIniDocument> doc = TIniDocument::parse(path, now.bytes);
     setSnapshot(now);
     m_pending = false;
     return doc;
@@ -75,7 +75,7 @@ std::optional<TFileSnapshot> TDiskBaseline::outsideChange(const QByteArray &path
     // Mostly asked after a write of our own, which left the baseline there.
     if (m_snapshot.isOnDisk(path))
         return std::nullopt;
-    TFileSnapshot now = TFileSnapshot::Take(path);
+    TFileSnapshot now = TFileSnapshot::take(path);
     if (now == m_snapshot)
         return std::nullopt;
     return now;
@@ -86,18 +86,18 @@ TFileSnapshot TDiskBaseline::settled(const QByteArray &path, const TFileSnapshot
     if (!now.exists || !m_snapshot.exists || now.bytes.size() >= m_snapshot.bytes.size())
         return now;
     waitUntilStill(path, SettleStillMs, SettleMaxMs);
-    return TFileSnapshot::Take(path);
+    return TFileSnapshot::take(path);
 }
 
 void TDiskBaseline::takeIn(TIniDocument &doc, const TFileSnapshot &now)
 {
-    TIniDocument::CheckReadable(doc.fileName(), now.bytes);
+    TIniDocument::checkReadable(doc.fileName(), now.bytes);
     // A change kept over another program's: where both changed one
     // section, ours is put there.
     if (m_pending)
-        doc.SetContent(MergeChange(m_snapshot.bytes, doc.toBytes(), now.bytes, TMergeConflict::TakeChange).bytes);
+        doc.setContent(mergeChange(m_snapshot.bytes, doc.toBytes(), now.bytes, TMergeConflict::TakeChange).bytes);
     else
-        doc.SetContent(now.bytes);
+        doc.setContent(now.bytes);
     setSnapshot(now);
 }
 
@@ -113,7 +113,7 @@ TDiskBaseline::TWrite TDiskBaseline::write(TIniDocument &doc, const std::functio
     TWrite result;
     // Most writes find the file as the editor left it: seen without a copy.
     const bool unchanged = m_snapshot.isOnDisk(doc.fileName());
-    result.before = unchanged ? m_snapshot : settled(doc.fileName(), TFileSnapshot::Take(doc.fileName()));
+    result.before = unchanged ? m_snapshot : settled(doc.fileName(), TFileSnapshot::take(doc.fileName()));
     result.base = result.before;
     // Emptied and left so: taken as every game mode removed, a merge would
     // leave only what the change writes.
@@ -124,7 +124,7 @@ TDiskBaseline::TWrite TDiskBaseline::write(TIniDocument &doc, const std::functio
     } else if (emptied && m_confirmWriteEmptied && !m_confirmWriteEmptied(doc.fileName())) {
         // What the user had stays the last content, as for a file gone.
         m_pending = false;
-        doc.SetContent(result.before.bytes);
+        doc.setContent(result.before.bytes);
         m_snapshot = result.before;
         result.after = result.before;
         result.refused = true;
@@ -143,7 +143,7 @@ TDiskBaseline::TWrite TDiskBaseline::write(TIniDocument &doc, const std::functio
     const quint64 flushes = doc.flushCount();
     change(result.tookIn);
     // What the change flushed is exactly what is on disk now.
-    result.after = TFileSnapshot::Of(doc.flushCount() != flushes ? doc.lastFlushed() : doc.toBytes());
+    result.after = TFileSnapshot::of(doc.flushCount() != flushes ? doc.lastFlushed() : doc.toBytes());
     wrote(result.after);
     return result;
 }
@@ -163,7 +163,7 @@ void TDiskBaseline::wrote(const TFileSnapshot &written)
 void TDiskBaseline::close(TIniDocument &doc)
 {
     if (m_pending)
-        write(doc, [&doc] { doc.Flush(); });
+        write(doc, [&doc] { doc.flush(); });
 }
 
 } // namespace vantorel

@@ -5,13 +5,13 @@
 
 namespace vantorel {
 
-TFileSnapshot TFileSnapshot::Take(const QByteArray &path)
+TFileSnapshot TFileSnapshot::take(const QByteArray &path)
 {
     // Nothing there, or no regular file (a FIFO, a folder): no file.
     QByteArray bytes;
     if (!fs::readRegularFile(path, &bytes))
         return {};
-    return Of(bytes);
+    return of(bytes);
 }
 
 bool TFileSnapshot::isOnDisk(const QByteArray &path) const

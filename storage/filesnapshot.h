@@ -16,8 +16,8 @@ struct TFileSnapshot
 
     // What `path` holds now. Throws TFileError::openError when a file is
     // there but cannot be read.
-    static TFileSnapshot Take(const QByteArray &path);
-    static TFileSnapshot Of(const QByteArray &bytes) { return {true, bytes}; }
+    static TFileSnapshot take(const QByteArray &path);
+    static TFileSnapshot of(const QByteArray &bytes) { return {true, bytes}; }
 
     // Whether `path` holds this content now, as Take would find it; made
     // without a copy of the file. False as well when the file cannot be

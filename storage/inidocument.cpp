@@ -147,33 +147,33 @@ TIniDocument::TIniDocument(const QByteArray &fileName)
 {
 }
 
-std::unique_ptr<TIniDocument> TIniDocument::Open(const QByteArray &fileName)
+std::unique_ptr<TIniDocument> TIniDocument::open(const QByteArray &fileName)
 {
     QByteArray content;
     if (!fs::readRegularFile(fileName, &content))
         return std::unique_ptr<TIniDocument>(new TIniDocument(fileName));
-    return Parse(fileName, std::move(content));
+    return parse(fileName, std::move(content));
 }
 
-std::unique_ptr<TIniDocument> TIniDocument::Parse(const QByteArray &fileName, QByteArray content)
+std::unique_ptr<TIniDocument> TIniDocument::parse(const QByteArray &fileName, QByteArray content)
 {
-    CheckEncoding(fileName, content);
+    checkEncoding(fileName, content);
     std::unique_ptr<TIniDocument> doc(new TIniDocument(fileName));
-    doc->SetContent(std::move(content));
+    doc->setContent(std::move(content));
     return doc;
 }
 
-void TIniDocument::SetContent(QByteArray content)
+void TIniDocument::setContent(QByteArray content)
 {
     // Text editors may put a UTF-8 byte-order mark in front of the first
     // section header; it is not part of the text.
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
-    CheckSize(m_fileName, content);
+    checkSize(m_fileName, content);
     parse(content);
 }
 
-void TIniDocument::CheckEncoding(const QByteArray &fileName, QByteArrayView content)
+void TIniDocument::checkEncoding(const QByteArray &fileName, QByteArrayView content)
 {
     // UTF-16 text read as bytes would be one mangled line, and the next
     // write would replace the real content with it.
@@ -181,19 +181,19 @@ void TIniDocument::CheckEncoding(const QByteArray &fileName, QByteArrayView cont
         throw TFileError::encodingError(fileName);
 }
 
-void TIniDocument::CheckSize(const QByteArray &fileName, QByteArrayView content)
+void TIniDocument::checkSize(const QByteArray &fileName, QByteArrayView content)
 {
     if (holdsMoreSections(content, MaxSections))
         throw TFileError::sizeError(fileName, MaxSections);
 }
 
-void TIniDocument::CheckReadable(const QByteArray &fileName, QByteArrayView content)
+void TIniDocument::checkReadable(const QByteArray &fileName, QByteArrayView content)
 {
-    CheckEncoding(fileName, content);
-    CheckSize(fileName, content);
+    checkEncoding(fileName, content);
+    checkSize(fileName, content);
 }
 
-bool TIniDocument::IsMatchableName(QByteArrayView name)
+bool TIniDocument::isMatchableName(QByteArrayView name)
 {
     return isMatchable(name);
 }
@@ -362,7 +362,7 @@ bool TIniDocument::isCommentEntry(const Section &section, const Entry &entry)
     return entry.value.size == 0 && isComment(view(section, entry.name));
 }
 
-void TIniDocument::SectionNames(QByteArrayList &list) const
+void TIniDocument::sectionNames(QByteArrayList &list) const
 {
     list.clear();
     for (const Section &section : m_sections) {
@@ -371,7 +371,7 @@ void TIniDocument::SectionNames(QByteArrayList &list) const
     }
 }
 
-void TIniDocument::EntryNames(const QByteArray &sectionName, QByteArrayList &list) const
+void TIniDocument::entryNames(const QByteArray &sectionName, QByteArrayList &list) const
 {
     list.clear();
     const qsizetype s = sectionIndexOf(sectionName);
@@ -386,7 +386,7 @@ void TIniDocument::EntryNames(const QByteArray &sectionName, QByteArrayList &lis
     }
 }
 
-QByteArray TIniDocument::ValueOf(const QByteArray &sectionName, const QByteArray &name,
+QByteArray TIniDocument::valueOf(const QByteArray &sectionName, const QByteArray &name,
                                  const QByteArray &defaultValue) const
 {
     const qsizetype s = sectionIndexOf(sectionName);
@@ -397,7 +397,7 @@ QByteArray TIniDocument::ValueOf(const QByteArray &sectionName, const QByteArray
     return i < 0 ? defaultValue : view(section, section.entries[size_t(i)].value).toByteArray();
 }
 
-void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &name,
+void TIniDocument::setValue(const QByteArray &sectionName, const QByteArray &name,
                             const QByteArray &value)
 {
     m_changed = true;
@@ -442,12 +442,12 @@ void TIniDocument::SetValue(const QByteArray &sectionName, const QByteArray &nam
     section.index.noteAppended(name, qsizetype(section.entries.size() - 1));
 }
 
-void TIniDocument::SetValues(const QByteArray &section, const QList<NamedValue> &values)
+void TIniDocument::setValues(const QByteArray &section, const QList<NamedValue> &values)
 {
     if (fastSetValues(section, values))
         return;
     for (const NamedValue &value : values)
-        SetValue(section, value.name.toByteArray(), value.value.toByteArray());
+        setValue(section, value.name.toByteArray(), value.value.toByteArray());
 }
 
 bool TIniDocument::fastSetValues(const QByteArray &sectionName, const QList<NamedValue> &values)
@@ -492,7 +492,7 @@ bool TIniDocument::fastSetValues(const QByteArray &sectionName, const QList<Name
     return true;
 }
 
-void TIniDocument::RemoveSection(const QByteArray &sectionName)
+void TIniDocument::removeSection(const QByteArray &sectionName)
 {
     const qsizetype i = sectionIndexOf(sectionName);
     if (i < 0)
@@ -502,7 +502,7 @@ void TIniDocument::RemoveSection(const QByteArray &sectionName)
     m_changed = true;
 }
 
-void TIniDocument::RenameSection(const QByteArray &sectionName, const QByteArray &newName)
+void TIniDocument::renameSection(const QByteArray &sectionName, const QByteArray &newName)
 {
     const qsizetype i = sectionIndexOf(sectionName);
     if (i < 0)
@@ -514,7 +514,7 @@ void TIniDocument::RenameSection(const QByteArray &sectionName, const QByteArray
     m_changed = true;
 }
 
-void TIniDocument::GetLines(QByteArrayList &list) const
+void TIniDocument::getLines(QByteArrayList &list) const
 {
     for (size_t i = 0; i < m_sections.size(); ++i) {
         const Section &section = m_sections[i];
@@ -531,7 +531,7 @@ void TIniDocument::GetLines(QByteArrayList &list) const
     }
 }
 
-void TIniDocument::SetLines(const QByteArrayList &list)
+void TIniDocument::setLines(const QByteArrayList &list)
 {
     QByteArray text;
     qsizetype size = 0;
@@ -605,7 +605,7 @@ QByteArray TIniDocument::toBytes() const
     return out;
 }
 
-void TIniDocument::Flush()
+void TIniDocument::flush()
 {
     // One buffer, written whole and kept: the caller's record of what is on
     // disk shares it.
@@ -620,21 +620,21 @@ void TIniDocument::Flush()
     ++m_flushCount;
 }
 
-void TIniDocument::WriteContent(const QByteArray &content)
+void TIniDocument::writeContent(const QByteArray &content)
 {
-    CheckEncoding(m_fileName, content);
+    checkEncoding(m_fileName, content);
     fs::writeFileAtomically(m_fileName, content);
-    SetContent(content);
+    setContent(content);
     // The file holds what it would after a fresh Open: nothing to write.
     m_changed = false;
     m_lastFlushed = content;
     ++m_flushCount;
 }
 
-void TIniDocument::Close()
+void TIniDocument::close()
 {
     if (m_changed)
-        Flush();
+        flush();
 }
 
 } // namespace vantorel

@@ -26,72 +26,72 @@ class TIniDocument
 public:
     // Reads `fileName` if a file exists there; otherwise starts empty.
     // Throws TFileError when the file exists but cannot be read.
-    static std::unique_ptr<TIniDocument> Open(const QByteArray &fileName);
+    static std::unique_ptr<TIniDocument> open(const QByteArray &fileName);
     // A document of `fileName` holding what Open would read from `content`,
-    // without reading the file. Throws TFileError as CheckEncoding does.
-    static std::unique_ptr<TIniDocument> Parse(const QByteArray &fileName, QByteArray content);
+    // without reading the file. Throws TFileError as checkEncoding does.
+    static std::unique_ptr<TIniDocument> parse(const QByteArray &fileName, QByteArray content);
     // Throws TFileError::encodingError for content in an encoding we do not
     // read (UTF-16), which must never be parsed or written over.
-    static void CheckEncoding(const QByteArray &fileName, QByteArrayView content);
+    static void checkEncoding(const QByteArray &fileName, QByteArrayView content);
     // The most sections a document reads. Every read of a file another
     // program may have written (an append that never stops, say) is bounded
     // by it: a file with more is refused, as one in UTF-16 is.
     static constexpr qsizetype MaxSections = 200000;
     // Throws TFileError::sizeError for content of more than MaxSections
     // sections.
-    static void CheckSize(const QByteArray &fileName, QByteArrayView content);
-    // CheckEncoding and CheckSize: whether the content can be read at all.
-    static void CheckReadable(const QByteArray &fileName, QByteArrayView content);
+    static void checkSize(const QByteArray &fileName, QByteArrayView content);
+    // checkEncoding and checkSize: whether the content can be read at all.
+    static void checkReadable(const QByteArray &fileName, QByteArrayView content);
 
     // Whether lookups can ever find a section or entry of this name: an
     // empty name or one that is a comment matches nothing.
-    static bool IsMatchableName(QByteArrayView name);
+    static bool isMatchableName(QByteArrayView name);
 
     QByteArray fileName() const { return m_fileName; }
     bool isChanged() const { return m_changed; }
 
-    void SectionNames(QByteArrayList &list) const;
-    void EntryNames(const QByteArray &section, QByteArrayList &list) const;
-    QByteArray ValueOf(const QByteArray &section, const QByteArray &name,
+    void sectionNames(QByteArrayList &list) const;
+    void entryNames(const QByteArray &section, QByteArrayList &list) const;
+    QByteArray valueOf(const QByteArray &section, const QByteArray &name,
                        const QByteArray &defaultValue) const;
-    void SetValue(const QByteArray &section, const QByteArray &name, const QByteArray &value);
-    // A name and its value for SetValues: views of strings the caller keeps.
+    void setValue(const QByteArray &section, const QByteArray &name, const QByteArray &value);
+    // A name and its value for setValues: views of strings the caller keeps.
     struct NamedValue
     {
         QByteArrayView name;
         QByteArrayView value;
     };
-    // SetValue(section, name, value) for each of `values` in order, for
+    // setValue(section, name, value) for each of `values` in order, for
     // names that differ from one another (ignoring ASCII case). When no
     // section matches `section`, the new section is made in one go.
-    void SetValues(const QByteArray &section, const QList<NamedValue> &values);
-    void RemoveSection(const QByteArray &section);
+    void setValues(const QByteArray &section, const QList<NamedValue> &values);
+    void removeSection(const QByteArray &section);
     // Gives the first section matching `section` the name `newName`, in
     // its place and with its lines as they are.
-    void RenameSection(const QByteArray &section, const QByteArray &newName);
+    void renameSection(const QByteArray &section, const QByteArray &newName);
 
     // Appends the lines as written, with a blank line after every section
     // but the last (the leading comment block included).
-    void GetLines(QByteArrayList &list) const;
+    void getLines(QByteArrayList &list) const;
     // Replaces the content by the parse of `list`, one element a line.
-    void SetLines(const QByteArrayList &list);
+    void setLines(const QByteArrayList &list);
     // Replaces the content by what Open reads from a file holding
     // `content` (a UTF-8 byte-order mark skipped); the changed flag stays.
-    // Throws TFileError as CheckSize does, before anything changes.
-    void SetContent(QByteArray content);
+    // Throws TFileError as checkSize does, before anything changes.
+    void setContent(QByteArray content);
 
     // Writes the file atomically; afterwards the document holds what a
     // fresh Open of the file would. Throws TFileError; the content in memory
     // is then unchanged.
-    void Flush();
+    void flush();
     // Writes `content` to the file atomically, exactly as it is (a file
     // taken back as it once was), and then holds what Open reads from it.
-    // Throws TFileError as Flush and CheckEncoding do; the content in
+    // Throws TFileError as Flush and checkEncoding do; the content in
     // memory is then unchanged.
-    void WriteContent(const QByteArray &content);
+    void writeContent(const QByteArray &content);
     // Flushes when changed. The caller frees the document afterwards; when
     // this throws the document is still open.
-    void Close();
+    void close();
 
     // The bytes Flush writes.
     QByteArray toBytes() const;
@@ -173,8 +173,8 @@ private:
 
     qsizetype sectionIndexOf(QByteArrayView name) const;
     qsizetype entryIndexOf(const Section &section, QByteArrayView name) const;
-    // SetValues by making a new section in one go; false, having done
-    // nothing, when that would not be the same as SetValue for each.
+    // setValues by making a new section in one go; false, having done
+    // nothing, when that would not be the same as setValue for each.
     bool fastSetValues(const QByteArray &section, const QList<NamedValue> &values);
 
     // Passes the file's bytes to write(QByteArrayView) in pieces.

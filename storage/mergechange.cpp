@@ -200,7 +200,7 @@ std::optional<Block> mergeBlocks(const Block &from, const Block &to, const Block
     const std::optional<QByteArrayList> theirs = mergeItems(current);
     if (!base || !ours || !theirs)
         return std::nullopt;
-    const std::optional<QList<TMergedItem>> merged = MergeThreeWay(*base, *ours, *theirs);
+    const std::optional<QList<TMergedItem>> merged = mergeThreeWay(*base, *ours, *theirs);
     if (!merged)
         return std::nullopt;
     Block block{current.key, header, {}, {}};
@@ -350,7 +350,7 @@ TMergedFile Merger::run()
 
 } // namespace
 
-TMergedFile MergeChange(const QByteArray &from, const QByteArray &to, const QByteArray &current,
+TMergedFile mergeChange(const QByteArray &from, const QByteArray &to, const QByteArray &current,
                         TMergeConflict conflict)
 {
     return Merger(from, to, current, conflict).run();

@@ -12,7 +12,7 @@ enum class TMergeConflict {
     TakeChange   // the change's version replaces it
 };
 
-// The result of MergeChange: the file's new bytes, and where the change
+// The result of mergeChange: the file's new bytes, and where the change
 // could not simply be put on top.
 struct TMergedFile
 {
@@ -47,7 +47,7 @@ struct TMergedFile
 // merged, as a save writes it). Line breaks and blank lines between
 // sections are kept as they are, apart from the one blank line before a
 // section put at the end.
-TMergedFile MergeChange(const QByteArray &from, const QByteArray &to, const QByteArray &current,
+TMergedFile mergeChange(const QByteArray &from, const QByteArray &to, const QByteArray &current,
                         TMergeConflict conflict);
 
 } // namespace vantorel

@@ -126,7 +126,7 @@ bool comesFirst(const TEditHunk &a, const TEditHunk &b)
 
 } // namespace
 
-QList<TEditHunk> DiffSequences(const QList<QByteArray> &base, const QList<QByteArray> &changed)
+QList<TEditHunk> diffSequences(const QList<QByteArray> &base, const QList<QByteArray> &changed)
 {
     qsizetype head = 0;
     const qsizetype common = std::min(base.size(), changed.size());
@@ -140,11 +140,11 @@ QList<TEditHunk> DiffSequences(const QList<QByteArray> &base, const QList<QByteA
     return hunks;
 }
 
-std::optional<QList<TMergedItem>> MergeThreeWay(const QList<QByteArray> &base, const QList<QByteArray> &ours,
+std::optional<QList<TMergedItem>> mergeThreeWay(const QList<QByteArray> &base, const QList<QByteArray> &ours,
                                                 const QList<QByteArray> &theirs)
 {
-    const QList<TEditHunk> mine = DiffSequences(base, ours);
-    const QList<TEditHunk> other = DiffSequences(base, theirs);
+    const QList<TEditHunk> mine = diffSequences(base, ours);
+    const QList<TEditHunk> other = diffSequences(base, theirs);
     QList<TMergedItem> merged;
     qsizetype done = 0; // base elements up to here are merged
     const auto take = [&](const TEditHunk &hunk, TMergedItem::Side side) {

@@ -32,7 +32,7 @@ struct TEditHunk
 // The stretches in which `changed` differs from `base`, in order: a
 // shortest edit between them. Beyond a bound on the work that takes, the
 // part between their common start and end counts as changed as a whole.
-QList<TEditHunk> DiffSequences(const QList<QByteArray> &base, const QList<QByteArray> &changed);
+QList<TEditHunk> diffSequences(const QList<QByteArray> &base, const QList<QByteArray> &changed);
 
 // Puts two changes of one sequence together: what `ours` changed from
 // `base` and what `theirs` changed from it, each kept where the other left
@@ -43,8 +43,8 @@ QList<TEditHunk> DiffSequences(const QList<QByteArray> &base, const QList<QByteA
 // both insert at one place, ours come first.
 //
 // The elements are compared as whole byte strings; each side's change is
-// DiffSequences of it.
-std::optional<QList<TMergedItem>> MergeThreeWay(const QList<QByteArray> &base, const QList<QByteArray> &ours,
+// diffSequences of it.
+std::optional<QList<TMergedItem>> mergeThreeWay(const QList<QByteArray> &base, const QList<QByteArray> &ours,
                                                 const QList<QByteArray> &theirs);
 
 } // namespace vantorel

@@ -51,29 +51,29 @@ void TestDemoFolder::init()
 
 void TestDemoFolder::levelsHaveTitles()
 {
-    const TLevelFiles levels = ScanLevelFiles(testfiles::native(demo()));
+    const TLevelFiles levels = scanLevelFiles(testfiles::native(demo()));
     QCOMPARE(levels.names.size(), 12);
     for (qsizetype i = 0; i < levels.names.size(); ++i) {
         const QByteArray name = levels.names[i].toByteArray();
         QVERIFY2(!levels.titles[i].isEmpty(), name.constData());
         QVERIFY(QFileInfo(QDir(demo()).filePath(QString::fromLatin1(name))).size() > 300);
     }
-    QCOMPARE(ReadLevelTitle(testfiles::native(demo() + QStringLiteral("/castle1.qlv"))), QByteArray("Castle"));
+    QCOMPARE(readLevelTitle(testfiles::native(demo() + QStringLiteral("/castle1.qlv"))), QByteArray("Castle"));
 }
 
 void TestDemoFolder::levelListHasTwoGameModes()
 {
-    const QByteArray path = LevelListPath(testfiles::native(demo()));
+    const QByteArray path = levelListPath(testfiles::native(demo()));
     QVERIFY(testfiles::read(QString::fromLocal8Bit(path)).contains("[CTF]\r\n001=castle1.qlv\r\n"));
-    const auto doc = TIniDocument::Open(path);
+    const auto doc = TIniDocument::open(path);
     QByteArrayList modes;
-    doc->SectionNames(modes);
+    doc->sectionNames(modes);
     QCOMPARE(modes, (QByteArrayList{"CTF", "Race"}));
     for (const QByteArray &mode : modes) {
         QByteArrayList keys;
-        doc->EntryNames(mode, keys);
+        doc->entryNames(mode, keys);
         QByteArrayList rows;
-        LoadLevelList(*doc, testfiles::native(demo()), mode, rows);
+        loadLevelList(*doc, testfiles::native(demo()), mode, rows);
         // Every level of the lists is there.
         QVERIFY(!rows.isEmpty());
         QCOMPARE(rows.size(), keys.size());

@@ -27,13 +27,13 @@ void checkLookupsAgree(const TIniDocument &doc)
 {
     static const QByteArray missing("\x01missing");
     QByteArrayList sections;
-    doc.SectionNames(sections);
+    doc.sectionNames(sections);
     for (const QByteArray &section : std::as_const(sections)) {
         FUZZ_CHECK(!section.startsWith(';'));
         QByteArrayList names;
-        doc.EntryNames(section, names);
+        doc.entryNames(section, names);
         for (const QByteArray &name : std::as_const(names)) {
-            const QByteArray value = doc.ValueOf(section, name, missing);
+            const QByteArray value = doc.valueOf(section, name, missing);
             // Every listed name can be looked up, except the empty one.
             FUZZ_CHECK(name.isEmpty() == (value == missing));
         }
@@ -43,7 +43,7 @@ void checkLookupsAgree(const TIniDocument &doc)
 // The document holds what a fresh reader of its file sees.
 void checkHoldsTheFile(const TIniDocument &doc)
 {
-    FUZZ_CHECK(TIniDocument::Open(doc.fileName())->toBytes() == doc.toBytes());
+    FUZZ_CHECK(TIniDocument::open(doc.fileName())->toBytes() == doc.toBytes());
     checkLookupsAgree(doc);
 }
 
@@ -51,7 +51,7 @@ void checkHoldsTheFile(const TIniDocument &doc)
 void flushAndCheck(TIniDocument &doc)
 {
     const QByteArray bytes = doc.toBytes();
-    doc.Flush();
+    doc.flush();
     FUZZ_CHECK(fuzzRead(doc.fileName()) == bytes);
     checkHoldsTheFile(doc);
 }
@@ -62,20 +62,20 @@ void flushAndCheck(TIniDocument &doc)
 void editAndCheck(TIniDocument &doc, const QByteArray &text)
 {
     QByteArrayList sections;
-    doc.SectionNames(sections);
+    doc.sectionNames(sections);
     for (qsizetype i = 0; i < sections.size() && i < 3; ++i) {
         QByteArrayList names;
-        doc.EntryNames(sections[i], names);
+        doc.entryNames(sections[i], names);
         if (!names.isEmpty())
-            doc.SetValue(sections[i], names.first(), {});
+            doc.setValue(sections[i], names.first(), {});
         if (names.size() > 1)
-            doc.SetValue(sections[i], names.last(), text);
-        doc.SetValue(sections[i], "added", "v");
+            doc.setValue(sections[i], names.last(), text);
+        doc.setValue(sections[i], "added", "v");
     }
     if (sections.size() > 3)
-        doc.RemoveSection(sections[3]);
-    doc.SetValue(text, "001", "x.qlv");
-    doc.SetValue("New", text, "y.qlv");
+        doc.removeSection(sections[3]);
+    doc.setValue(text, "001", "x.qlv");
+    doc.setValue("New", text, "y.qlv");
     flushAndCheck(doc);
 }
 
@@ -88,13 +88,13 @@ void setLinesAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArr
     const QByteArray copy = fuzzScratchDir() + "/copy.ini";
     fuzzWrite(copy, reinterpret_cast<const uint8_t *>(written.constData()), size_t(written.size()));
     QByteArrayList lines;
-    doc.GetLines(lines);
-    doc.SetLines(lines);
-    FUZZ_CHECK(doc.toBytes() == TIniDocument::Open(copy)->toBytes());
+    doc.getLines(lines);
+    doc.setLines(lines);
+    FUZZ_CHECK(doc.toBytes() == TIniDocument::open(copy)->toBytes());
 
     lines.append('[' + text + ']');
     lines.append(input.split('\n'));
-    doc.SetLines(lines);
+    doc.setLines(lines);
     flushAndCheck(doc);
 }
 
@@ -103,9 +103,9 @@ void setLinesAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArr
 void saveLevelListAndCheck(TIniDocument &doc, const QByteArray &input, const QByteArray &text)
 {
     QByteArrayList sections;
-    doc.SectionNames(sections);
+    doc.sectionNames(sections);
     const QByteArray mode = sections.isEmpty() ? text : sections.constLast();
-    vantorel::SaveLevelList(doc, mode, input.split('\n'));
+    vantorel::saveLevelList(doc, mode, input.split('\n'));
     checkHoldsTheFile(doc);
 }
 
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF")) {
         bool refused = false;
         try {
-            TIniDocument::Open(path);
+            TIniDocument::open(path);
         } catch (const vantorel::TFileError &) {
             refused = true;
         }
@@ -129,13 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
 
-    auto doc = TIniDocument::Open(path);
+    auto doc = TIniDocument::open(path);
     checkLookupsAgree(*doc);
 
-    // GetLines and the written bytes hold the same lines; GetLines only adds
+    // getLines and the written bytes hold the same lines; getLines only adds
     // separators.
     QByteArrayList lines;
-    doc->GetLines(lines);
+    doc->getLines(lines);
     lines.removeAll(QByteArray());
     const QByteArray bytes = doc->toBytes();
     FUZZ_CHECK(lines == nonEmptyLines(bytes));
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Writing again reaches a fixed point: only a section named like a
     // comment changes shape, once.
-    doc->Flush();
+    doc->flush();
     FUZZ_CHECK(fuzzRead(path) == settled);
     FUZZ_CHECK(doc->toBytes() == settled);
 

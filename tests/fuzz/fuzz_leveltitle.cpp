@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         while (expected.endsWith('\0'))
             expected.chop(1);
     }
-    FUZZ_CHECK(vantorel::ReadLevelTitle(path) == expected);
+    FUZZ_CHECK(vantorel::readLevelTitle(path) == expected);
 
-    const vantorel::TLevelFiles files = vantorel::ScanLevelFiles(dir);
+    const vantorel::TLevelFiles files = vantorel::scanLevelFiles(dir);
     FUZZ_CHECK(files.names.toList() == QByteArrayList{"level.qlv"});
     FUZZ_CHECK(files.titles.toList() == QByteArrayList{expected});
     return 0;

@@ -104,7 +104,7 @@ private:
     void write(const QByteArray &mode, const QByteArrayList &rows)
     {
         const TEditHistory::TAction action(*m_history);
-        m_history->write([&](TIniDocument &doc) { SaveLevelList(doc, mode, rows); });
+        m_history->write([&](TIniDocument &doc) { saveLevelList(doc, mode, rows); });
     }
     QByteArray file() const { return testfiles::read(m_path); }
 
@@ -122,7 +122,7 @@ void TestEditHistory::init()
     m_window = TFakeWindow();
     m_window.folder = testfiles::native(m_dir->path());
     m_history = std::make_unique<TEditHistory>(m_window);
-    m_history->open(LevelListPath(m_window.folder));
+    m_history->open(levelListPath(m_window.folder));
 }
 
 // Each write is one step holding the file before and after: undo gives back
@@ -229,7 +229,7 @@ void TestEditHistory::outsideChangeIsShown()
     testfiles::write(m_path, changed);
     QTRY_COMPARE(m_window.shown.size(), 1);
     QCOMPARE(m_window.shownRows.last(), THistoryWindow::TRows::Followed);
-    QCOMPARE(m_history->document()->ValueOf("CTF", "002", ""), QByteArray("e.qlv"));
+    QCOMPARE(m_history->document()->valueOf("CTF", "002", ""), QByteArray("e.qlv"));
     QCOMPARE(m_history->count(), 0);
 }
 
@@ -315,7 +315,7 @@ void TestEditHistory::undoOntoARemovedFile()
 void TestEditHistory::writeOntoAGoneFileOwnsOnlyItsChange()
 {
     testfiles::write(m_path, "; tool\r\n[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n");
-    m_history->open(LevelListPath(m_window.folder));
+    m_history->open(levelListPath(m_window.folder));
     QVERIFY(QFile::remove(m_path));
     write("Mode", {"a.qlv", "b.qlv"});
     QCOMPARE(file(), "; tool\r\n[Keep]\r\n001=keep.qlv\r\n\r\n[Mode]\r\n001=a.qlv\r\n002=b.qlv\r\n");
@@ -348,7 +348,7 @@ void TestEditHistory::sharedSectionNamesAsk()
 
     const QByteArray start = "[CTF]\r\n001=a.qlv\r\n\r\n[;x]\r\nfoo=1\r\n";
     testfiles::write(m_path, start);
-    m_history->open(LevelListPath(m_window.folder));
+    m_history->open(levelListPath(m_window.folder));
     write("CTF", {"a.qlv", "r.qlv"});
     const QByteArray saved = ";x\r\nfoo=1\r\n[CTF]\r\n001=a.qlv\r\n002=r.qlv\r\n";
     QCOMPARE(file(), saved);

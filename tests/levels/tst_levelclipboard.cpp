@@ -54,9 +54,9 @@ void TestLevelClipboard::cleanupTestCase()
 void TestLevelClipboard::packedNamesKeepTheirBytes()
 {
     const QByteArrayList names{"a.qlv", "caf\xE9.qlv", "a.qlv", "x y.qlv"};
-    QCOMPARE(UnpackLevelNames(PackLevelNames(names)), names);
-    QCOMPARE(UnpackLevelNames(PackLevelNames({})), QByteArrayList());
-    QCOMPARE(LevelNamesAsText({"a.qlv", "caf\xE9.qlv"}), QString::fromUtf8("a.qlv\ncafé.qlv\n"));
+    QCOMPARE(unpackLevelNames(packLevelNames(names)), names);
+    QCOMPARE(unpackLevelNames(packLevelNames({})), QByteArrayList());
+    QCOMPARE(levelNamesAsText({"a.qlv", "caf\xE9.qlv"}), QString::fromUtf8("a.qlv\ncafé.qlv\n"));
 }
 
 void TestLevelClipboard::namesFromText_data()
@@ -73,7 +73,7 @@ void TestLevelClipboard::namesFromText()
 {
     QFETCH(QString, text);
     QFETCH(QByteArrayList, names);
-    QCOMPARE(LevelNamesFromText(text), names);
+    QCOMPARE(levelNamesFromText(text), names);
 }
 
 void TestLevelClipboard::pastable_data()
@@ -105,7 +105,7 @@ void TestLevelClipboard::pastable()
     QFETCH(QByteArrayList, entries);
     QFETCH(int, missing);
     QFETCH(int, unstorable);
-    const TPastedLevels pasted = PastableLevels(dir(), names);
+    const TPastedLevels pasted = pastableLevels(dir(), names);
     QCOMPARE(pasted.entries, entries);
     QCOMPARE(pasted.missing, missing);
     QCOMPARE(pasted.unstorable, unstorable);
@@ -118,7 +118,7 @@ void TestLevelClipboard::unreadableLevelThrows()
     // Reading /proc/self/mem at the title's offset fails even for root.
     QVERIFY(QFile::link("/proc/self/mem", other.filePath("bad.qlv")));
     try {
-        PastableLevels(testfiles::native(other.path()), {"bad.qlv"});
+        pastableLevels(testfiles::native(other.path()), {"bad.qlv"});
         QFAIL("no exception");
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + testfiles::native(other.path()) + "/bad.qlv\"");

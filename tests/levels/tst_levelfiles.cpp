@@ -55,21 +55,21 @@ void TestLevelFiles::readLevelTitle()
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, title);
     testfiles::write(path("t.qlv"), content);
-    QCOMPARE(ReadLevelTitle(testfiles::native(path("t.qlv"))), title);
+    QCOMPARE(vantorel::readLevelTitle(testfiles::native(path("t.qlv"))), title);
 }
 
 void TestLevelFiles::readLevelTitleErrors()
 {
     const QByteArray missing = testfiles::native(path("missing.qlv"));
-    QVERIFY_THROWS_EXCEPTION(TFileError, ReadLevelTitle(missing));
+    QVERIFY_THROWS_EXCEPTION(TFileError, vantorel::readLevelTitle(missing));
     try {
-        ReadLevelTitle(missing);
+        vantorel::readLevelTitle(missing);
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + missing + '"');
     }
     // A directory opens on Linux but is no level file.
     QDir(m_dir.path()).mkpath("d.qlv");
-    QVERIFY_THROWS_EXCEPTION(TFileError, ReadLevelTitle(testfiles::native(path("d.qlv"))));
+    QVERIFY_THROWS_EXCEPTION(TFileError, vantorel::readLevelTitle(testfiles::native(path("d.qlv"))));
 }
 
 void TestLevelFiles::listsLevelFilesOnly()
@@ -93,7 +93,7 @@ void TestLevelFiles::listsLevelFilesOnly()
     const QByteArray oddPath = testfiles::native(dir.path()) + '/' + odd;
     ::close(::open(oddPath.constData(), O_CREAT | O_WRONLY, 0644));
 
-    QByteArrayList names = ScanLevelFiles(testfiles::native(dir.path())).names.toList();
+    QByteArrayList names = scanLevelFiles(testfiles::native(dir.path())).names.toList();
     std::sort(names.begin(), names.end());
     QByteArrayList expected{".hidden.qlv", "CASTLE.QLV", "Mixed.QlV", "a.qlv", "link.qlv", odd};
     std::sort(expected.begin(), expected.end());
@@ -107,7 +107,7 @@ void TestLevelFiles::titlesPairWithNames()
         testfiles::write(dir.filePath(QStringLiteral("l%1.qlv").arg(i)),
                          testfiles::levelFile("Title " + QByteArray::number(i)));
     const QByteArray native = testfiles::native(dir.path());
-    const TLevelFiles files = ScanLevelFiles(native);
+    const TLevelFiles files = scanLevelFiles(native);
     QCOMPARE(files.names.size(), 20);
     QCOMPARE(files.titles.size(), 20);
     for (qsizetype i = 0; i < files.names.size(); ++i)
@@ -119,7 +119,7 @@ void TestLevelFiles::emptyAndMissingDirectories()
     QTemporaryDir dir;
     const QByteArray native = testfiles::native(dir.path());
     for (const QByteArray &folder : {native, native + "/gone"}) {
-        const TLevelFiles files = ScanLevelFiles(folder);
+        const TLevelFiles files = scanLevelFiles(folder);
         QVERIFY(files.names.isEmpty());
         QVERIFY(files.titles.isEmpty());
     }
@@ -128,7 +128,7 @@ void TestLevelFiles::emptyAndMissingDirectories()
     testfiles::write(dir.filePath("here.qlv"), testfiles::levelFile("Here"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const TLevelFiles files = ScanLevelFiles("");
+    const TLevelFiles files = scanLevelFiles("");
     QDir::setCurrent(previous);
     QCOMPARE(files.names.toList(), QByteArrayList{"here.qlv"});
     QCOMPARE(files.titles.toList(), QByteArrayList{"Here"});
@@ -138,7 +138,7 @@ void TestLevelFiles::unreadableLevelStopsScan()
 {
     QTemporaryDir dir;
     QFile::link("/proc/self/mem", dir.filePath("bad.qlv"));
-    QVERIFY_THROWS_EXCEPTION(TFileError, ScanLevelFiles(testfiles::native(dir.path())));
+    QVERIFY_THROWS_EXCEPTION(TFileError, scanLevelFiles(testfiles::native(dir.path())));
 }
 
 // A name that a line of "LevelList.ini" or an entry would not give back
@@ -161,22 +161,22 @@ void TestLevelFiles::listsOnlyNamesThatReadBack()
         ::close(fd);
     }
 
-    QByteArrayList listed = ScanLevelFiles(dir).names.toList();
+    QByteArrayList listed = scanLevelFiles(dir).names.toList();
     std::sort(listed.begin(), listed.end());
     QByteArrayList expected = storable;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(listed, expected);
 
     // Through the browser entry (both ways round), the file and back.
-    auto doc = TIniDocument::Open(LevelListPath(dir));
+    auto doc = TIniDocument::open(levelListPath(dir));
     QByteArrayList rows;
     for (const QByteArray &name : std::as_const(listed)) {
-        rows << MakeLevelEntry(dir, name + " <T>", false);
-        rows << MakeLevelEntry(dir, "T <" + name + '>', true);
+        rows << makeLevelEntry(dir, name + " <T>", false);
+        rows << makeLevelEntry(dir, "T <" + name + '>', true);
     }
-    SaveLevelList(*doc, "M", rows);
+    saveLevelList(*doc, "M", rows);
     QByteArrayList loaded;
-    LoadLevelList(*TIniDocument::Open(LevelListPath(dir)), dir, "M", loaded);
+    loadLevelList(*TIniDocument::open(levelListPath(dir)), dir, "M", loaded);
     QCOMPARE(loaded, rows);
     for (int i = 0; i < listed.size(); ++i)
         QCOMPARE(loaded.at(2 * i), listed.at(i) + " <T>");

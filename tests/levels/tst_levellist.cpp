@@ -24,7 +24,7 @@ private:
     std::unique_ptr<TIniDocument> openWith(const QByteArray &content)
     {
         testfiles::write(path("LevelList.ini"), content);
-        return TIniDocument::Open(LevelListPath(dir()));
+        return TIniDocument::open(vantorel::levelListPath(dir()));
     }
 
 private slots:
@@ -76,7 +76,7 @@ void TestLevelList::levelKey()
 {
     QFETCH(int, number);
     QFETCH(QByteArray, key);
-    QCOMPARE(LevelKey(number), key);
+    QCOMPARE(vantorel::levelKey(number), key);
 }
 
 void TestLevelList::levelListPath_data()
@@ -93,7 +93,7 @@ void TestLevelList::levelListPath()
 {
     QFETCH(QByteArray, dir);
     QFETCH(QByteArray, path);
-    QCOMPARE(LevelListPath(dir), path);
+    QCOMPARE(vantorel::levelListPath(dir), path);
 }
 
 void TestLevelList::extractLevelFileName_data()
@@ -121,11 +121,11 @@ void TestLevelList::extractLevelFileName()
     QFETCH(QByteArray, entry);
     QFETCH(bool, titleFirst);
     QFETCH(QByteArray, name);
-    QCOMPARE(ExtractLevelFileName(entry, titleFirst), name);
+    QCOMPARE(vantorel::extractLevelFileName(entry, titleFirst), name);
 }
 
 // The rows a game mode loads as, and what its entries those rows leave out
-// (HiddenLevelEntries): a missing level file, or a key the numbering never
+// (hiddenLevelEntries): a missing level file, or a key the numbering never
 // reaches.
 void TestLevelList::load_data()
 {
@@ -201,9 +201,9 @@ void TestLevelList::load()
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), path("null.qlv")));
     auto doc = openWith(ini);
     QByteArrayList loaded{"before"};
-    LoadLevelList(*doc, dir(), mode, loaded);
+    loadLevelList(*doc, dir(), mode, loaded);
     QCOMPARE(loaded, QByteArrayList{"before"} + rows);
-    const THiddenLevelEntries hidden = HiddenLevelEntries(*doc, dir(), mode, rows.size());
+    const THiddenLevelEntries hidden = hiddenLevelEntries(*doc, dir(), mode, rows.size());
     QCOMPARE(hidden.missingFile, missingFile);
     QCOMPARE(hidden.afterGap, afterGap);
 }
@@ -232,9 +232,9 @@ void TestLevelList::hiddenBesideNotFound()
     testfiles::write(path("not_found"), testfiles::levelFile("Nothing"));
     auto doc = openWith(ini);
     QByteArrayList loaded;
-    LoadLevelList(*doc, dir(), "M", loaded);
+    loadLevelList(*doc, dir(), "M", loaded);
     QCOMPARE(loaded.size(), rows);
-    QCOMPARE(HiddenLevelEntries(*doc, dir(), "M", loaded.size()), (THiddenLevelEntries{missingFile, afterGap}));
+    QCOMPARE(hiddenLevelEntries(*doc, dir(), "M", loaded.size()), (THiddenLevelEntries{missingFile, afterGap}));
 }
 
 void TestLevelList::loadStopsAtUnreadableLevel()
@@ -244,7 +244,7 @@ void TestLevelList::loadStopsAtUnreadableLevel()
     auto doc = openWith("[M]\r\n001=a.qlv\r\n002=bad.qlv\r\n003=b.qlv\r\n");
     QByteArrayList rows;
     try {
-        LoadLevelList(*doc, dir(), "M", rows);
+        loadLevelList(*doc, dir(), "M", rows);
         QFAIL("no exception");
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + dir() + "/bad.qlv\"");
@@ -285,13 +285,13 @@ void TestLevelList::save()
     QFETCH(QByteArray, written);
 
     auto doc = openWith(ini);
-    SaveLevelList(*doc, mode, rows);
+    saveLevelList(*doc, mode, rows);
     QCOMPARE(iniBytes(), written);
 
     // Loading it back gives the same rows.
     if (!rows.isEmpty()) {
         QByteArrayList loaded;
-        LoadLevelList(*TIniDocument::Open(LevelListPath(dir())), dir(), mode, loaded);
+        loadLevelList(*TIniDocument::open(vantorel::levelListPath(dir())), dir(), mode, loaded);
         QCOMPARE(loaded, rows);
     }
 }
@@ -299,9 +299,9 @@ void TestLevelList::save()
 void TestLevelList::saveThousandEntries()
 {
     auto doc = openWith({});
-    SaveLevelList(*doc, "M", QByteArrayList(1000, "a.qlv <Alpha>"));
+    saveLevelList(*doc, "M", QByteArrayList(1000, "a.qlv <Alpha>"));
     QByteArrayList keys;
-    doc->EntryNames("M", keys);
+    doc->entryNames("M", keys);
     QCOMPARE(keys.size(), 1000);
     QCOMPARE(keys.at(998), QByteArray("999"));
     QCOMPARE(keys.at(999), QByteArray("1000"));
@@ -315,47 +315,47 @@ void TestLevelList::saveFailureKeepsFileAndDocument()
     QFile::remove(path("LevelList.ini"));
     QDir(m_dir.path()).mkpath("LevelList.ini");
     try {
-        SaveLevelList(*doc, "M", QByteArrayList{"b.qlv <Beta>"});
+        saveLevelList(*doc, "M", QByteArrayList{"b.qlv <Beta>"});
         QFAIL("no exception");
     } catch (const TFileError &e) {
-        QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + LevelListPath(dir()) + '"');
+        QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + vantorel::levelListPath(dir()) + '"');
     }
     // The new content waits in memory for the next successful write.
-    QCOMPARE(doc->ValueOf("M", "001", "-"), QByteArray("b.qlv"));
+    QCOMPARE(doc->valueOf("M", "001", "-"), QByteArray("b.qlv"));
     QDir(path("LevelList.ini")).removeRecursively();
-    doc->Close();
+    doc->close();
     QCOMPARE(iniBytes(), QByteArray("[M]\r\n001=b.qlv\r\n"));
 }
 
 void TestLevelList::createGameMode()
 {
     auto doc = openWith("; top\r\n[CTF]\r\n001=a.qlv\r\n");
-    CreateGameMode(*doc, "Race");
+    vantorel::createGameMode(*doc, "Race");
     QCOMPARE(iniBytes(), QByteArray("; top\r\n[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n"));
     QByteArrayList names;
-    doc->SectionNames(names);
+    doc->sectionNames(names);
     QCOMPARE(names, QByteArrayList({"CTF", "Race"}));
 
     QFile::remove(path("LevelList.ini"));
-    auto fresh = TIniDocument::Open(LevelListPath(dir()));
-    CreateGameMode(*fresh, "CTF");
+    auto fresh = TIniDocument::open(vantorel::levelListPath(dir()));
+    vantorel::createGameMode(*fresh, "CTF");
     QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n"));
 }
 
 void TestLevelList::copyGameMode()
 {
     auto doc = openWith("[CTF]\r\n; kept\r\n001=a.qlv\r\n");
-    CopyGameMode(*doc, "Race", TPackedBytes{"b.qlv <Beta>", "a.qlv <Alpha>"});
+    vantorel::copyGameMode(*doc, "Race", TPackedBytes{"b.qlv <Beta>", "a.qlv <Alpha>"});
     QCOMPARE(iniBytes(), QByteArray("[CTF]\r\n; kept\r\n001=a.qlv\r\n\r\n[Race]\r\n001=b.qlv\r\n002=a.qlv\r\n"));
     // No rows: an empty game mode, which a save of no rows would not make.
-    CopyGameMode(*doc, "Empty", TPackedBytes());
+    vantorel::copyGameMode(*doc, "Empty", TPackedBytes());
     QVERIFY(iniBytes().endsWith("\r\n\r\n[Empty]\r\n"));
 }
 
 void TestLevelList::renameGameMode()
 {
     auto doc = openWith("[A]\r\n001=a.qlv\r\n\r\n[CTF]\r\n; kept\r\n001=b.qlv\r\n003=c.qlv\r\n\r\n[Z]\r\n001=c.qlv\r\n");
-    RenameGameMode(*doc, "ctf", "Capture");
+    vantorel::renameGameMode(*doc, "ctf", "Capture");
     QCOMPARE(iniBytes(),
              QByteArray("[A]\r\n001=a.qlv\r\n\r\n[Capture]\r\n; kept\r\n001=b.qlv\r\n003=c.qlv\r\n\r\n[Z]\r\n001=c.qlv\r\n"));
 }
@@ -379,14 +379,14 @@ void TestLevelList::checkGameModeName()
 {
     QFETCH(QByteArray, name);
     QFETCH(TGameModeName, result);
-    QCOMPARE(CheckGameModeName({"CTF", "\xE9"}, name), result);
+    QCOMPARE(vantorel::checkGameModeName({"CTF", "\xE9"}, name), result);
 }
 
 void TestLevelList::makeLevelEntry()
 {
-    QCOMPARE(MakeLevelEntry(dir(), "a.qlv <Old title>", false), QByteArray("a.qlv <Alpha>"));
-    QCOMPARE(MakeLevelEntry(dir() + '/', "Beta <b.qlv>", true), QByteArray("b.qlv <Beta>"));
-    QVERIFY_THROWS_EXCEPTION(TFileError, MakeLevelEntry(dir(), "gone.qlv <x>", false));
+    QCOMPARE(vantorel::makeLevelEntry(dir(), "a.qlv <Old title>", false), QByteArray("a.qlv <Alpha>"));
+    QCOMPARE(vantorel::makeLevelEntry(dir() + '/', "Beta <b.qlv>", true), QByteArray("b.qlv <Beta>"));
+    QVERIFY_THROWS_EXCEPTION(TFileError, vantorel::makeLevelEntry(dir(), "gone.qlv <x>", false));
 }
 
 QTEST_GUILESS_MAIN(TestLevelList)

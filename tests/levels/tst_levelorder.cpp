@@ -90,7 +90,7 @@ void TestLevelOrder::sort()
     QFETCH(TLevelSortKey, key);
     QFETCH(bool, descending);
     QFETCH(TRows, order);
-    QCOMPARE(SortedLevelRows(packed(entries), key, descending), order);
+    QCOMPARE(sortedLevelRows(packed(entries), key, descending), order);
 }
 
 // Many random rows built from pieces that meet every path of the sort:
@@ -115,7 +115,7 @@ void TestLevelOrder::sortIsTheBrowsersOrder()
     for (const TLevelSortKey key : {TLevelSortKey::FileName, TLevelSortKey::Title}) {
         TLevelFiles files;
         for (const QByteArray &entry : std::as_const(entries)) {
-            const QByteArrayView name = LevelEntryFileName(entry);
+            const QByteArrayView name = levelEntryFileName(entry);
             files.names.append(name);
             // As the level list reads a row: the title between " <" and the last '>'.
             const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
@@ -129,7 +129,7 @@ void TestLevelOrder::sortIsTheBrowsersOrder()
         for (const int row : browserOrder(files, titleFirst, QString()))
             expected.append(browserRowBytes(files, titleFirst, row));
         QByteArrayList sorted;
-        for (const int row : SortedLevelRows(rows, key, false))
+        for (const int row : sortedLevelRows(rows, key, false))
             sorted.append(browserRowBytes(files, titleFirst, row));
         QCOMPARE(sorted, expected);
     }
@@ -137,17 +137,17 @@ void TestLevelOrder::sortIsTheBrowsersOrder()
 
 void TestLevelOrder::reverse()
 {
-    QCOMPARE(ReversedLevelRows(4), (TRows{3, 2, 1, 0}));
-    QCOMPARE(ReversedLevelRows(0), TRows{});
-    QVERIFY(KeepsLevelRows(ReversedLevelRows(1), 1));
-    QVERIFY(!KeepsLevelRows(ReversedLevelRows(2), 2));
+    QCOMPARE(reversedLevelRows(4), (TRows{3, 2, 1, 0}));
+    QCOMPARE(reversedLevelRows(0), TRows{});
+    QVERIFY(keepsLevelRows(reversedLevelRows(1), 1));
+    QVERIFY(!keepsLevelRows(reversedLevelRows(2), 2));
 }
 
 void TestLevelOrder::shuffleIsAnOrderOfTheRows()
 {
     QRandomGenerator random(7);
     for (const int count : {0, 1, 2, 50}) {
-        TRows rows = ShuffledLevelRows(count, random);
+        TRows rows = shuffledLevelRows(count, random);
         std::sort(rows.begin(), rows.end());
         TRows all(static_cast<size_t>(count));
         std::iota(all.begin(), all.end(), 0);
@@ -164,7 +164,7 @@ void TestLevelOrder::shuffleIsUniform()
     constexpr int Runs = 12000;
     std::map<TRows, int> seen;
     for (int i = 0; i < Runs; ++i)
-        ++seen[ShuffledLevelRows(3, random)];
+        ++seen[shuffledLevelRows(3, random)];
     QCOMPARE(seen.size(), size_t(6));
     for (const auto &[order, times] : seen)
         QVERIFY2(std::abs(times - Runs / 6) < 150, qPrintable(QString::number(times)));
@@ -193,9 +193,9 @@ void TestLevelOrder::duplicates()
     QFETCH(QByteArrayList, entries);
     QFETCH(QList<bool>, marked);
     QFETCH(TRows, kept);
-    const std::vector<bool> found = DuplicateLevelRows(packed(entries));
+    const std::vector<bool> found = duplicateLevelRows(packed(entries));
     QCOMPARE(QList<bool>(found.begin(), found.end()), marked);
-    QCOMPARE(WithoutDuplicateLevels(packed(entries)), kept);
+    QCOMPARE(withoutDuplicateLevels(packed(entries)), kept);
 }
 
 void TestLevelOrder::find_data()
@@ -228,8 +228,8 @@ void TestLevelOrder::find()
     const TPackedTexts rows = texts({QStringLiteral("a.qlv <Castle>"), QStringLiteral("castle2.qlv <Fort>"),
                                      QStringLiteral("b.qlv <Dunes>"), QString::fromUtf8("x.qlv <Épée>"),
                                      QStringLiteral("y.qlv <a>b>")});
-    QCOMPARE(FindLevelRow(rows, text, start, forward), found);
-    QCOMPARE(FindLevelRow(TPackedTexts(), text, 0, forward), -1);
+    QCOMPARE(findLevelRow(rows, text, start, forward), found);
+    QCOMPARE(findLevelRow(TPackedTexts(), text, 0, forward), -1);
 }
 
 QTEST_APPLESS_MAIN(TestLevelOrder)

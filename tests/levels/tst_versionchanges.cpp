@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<TIniDocument> parsed(const QByteArray &bytes)
 {
-    return TIniDocument::Parse(QByteArray(), bytes);
+    return TIniDocument::parse(QByteArray(), bytes);
 }
 
 // "mode kind +added -removed [reordered]" for each change, ';' between.
@@ -84,13 +84,13 @@ void TestVersionChanges::compare()
     QFETCH(QByteArray, version);
     QFETCH(QByteArray, changes);
 
-    QCOMPARE(described(CompareLevelLists(*parsed(current), *parsed(version))), changes);
+    QCOMPARE(described(compareLevelLists(*parsed(current), *parsed(version))), changes);
 }
 
 void TestVersionChanges::gameModeRows()
 {
     const auto doc = parsed("; comment\r\n[Race]\r\n001=a.qlv\r\n002=b.qlv\r\n\r\n[Empty]\r\n\r\n[Arena]\r\n001=c.qlv\r\n");
-    const QList<TGameModeRows> rows = GameModeRows(*doc);
+    const QList<TGameModeRows> rows = vantorel::gameModeRows(*doc);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].mode, QByteArray("Race"));
     QCOMPARE(rows[0].rows, 2);

@@ -11,9 +11,9 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
-    auto doc = vantorel::TIniDocument::Open(argv[1]);
+    auto doc = vantorel::TIniDocument::open(argv[1]);
     for (int i = 1;; ++i) {
-        vantorel::SaveLevelList(*doc, "M", crashRows(i));
+        vantorel::saveLevelList(*doc, "M", crashRows(i));
         if (i == 1) { // tell the test that saving has begun
             std::puts("saving");
             std::fflush(stdout);

@@ -22,6 +22,6 @@ inline QByteArray crashVersion(int version)
     QByteArray bytes = "[Keep]\r\n001=keep.qlv\r\n\r\n[M]\r\n";
     const QByteArray value = "=lvl" + QByteArray::number(version) + ".qlv\r\n";
     for (int k = 1; k <= crashRowCount(version); ++k)
-        bytes += vantorel::LevelKey(k) + value;
+        bytes += vantorel::levelKey(k) + value;
     return bytes;
 }

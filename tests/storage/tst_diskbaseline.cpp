@@ -23,7 +23,7 @@ namespace {
 // The text a document writes for `bytes`.
 QByteArray written(const QByteArray &bytes)
 {
-    return TIniDocument::Parse(QByteArray(), bytes)->toBytes();
+    return TIniDocument::parse(QByteArray(), bytes)->toBytes();
 }
 
 // A file as a reader sees it: the lines before the first section, then
@@ -266,7 +266,7 @@ void TestDiskBaseline::merge()
     QFETCH(QByteArray, to);
     QFETCH(QByteArray, current);
     QFETCH(QByteArray, merged);
-    QCOMPARE(written(MergeChange(from, to, current, TMergeConflict::TakeChange).bytes), merged);
+    QCOMPARE(written(mergeChange(from, to, current, TMergeConflict::TakeChange).bytes), merged);
 }
 
 void TestDiskBaseline::mergeKeepingTheirs_data()
@@ -309,7 +309,7 @@ void TestDiskBaseline::mergeKeepingTheirs()
     QFETCH(QByteArray, merged);
     QFETCH(QByteArrayList, conflicts);
     QFETCH(QByteArrayList, ambiguous);
-    const TMergedFile result = MergeChange(from, to, current, TMergeConflict::KeepCurrent);
+    const TMergedFile result = mergeChange(from, to, current, TMergeConflict::KeepCurrent);
     QCOMPARE(result.bytes, merged);
     QCOMPARE(result.conflicts, conflicts);
     QCOMPARE(result.ambiguous, ambiguous);
@@ -337,7 +337,7 @@ void TestDiskBaseline::mergeLosesNothing()
         const QByteArray baseText = files.text(base);
         const QByteArray oursText = files.text(files.changed(base));
         const QByteArray theirsText = files.text(files.changed(base));
-        const TMergedFile merged = MergeChange(baseText, oursText, theirsText, conflict);
+        const TMergedFile merged = mergeChange(baseText, oursText, theirsText, conflict);
         const TGroups b = readGroups(baseText);
         const TGroups o = readGroups(oursText);
         const TGroups t = readGroups(theirsText);
@@ -399,13 +399,13 @@ void TestDiskBaseline::writeTakesInOutsideChange()
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
     const QByteArray outside = "[CTF]\r\n001=a.qlv\r\n\r\n[Race]\r\n001=c.qlv\r\n\r\n[Assault]\r\n001=e.qlv\r\n";
     putOnDisk(outside);
-    QCOMPARE(baseline.outsideChange(file()), TFileSnapshot::Of(outside));
+    QCOMPARE(baseline.outsideChange(file()), TFileSnapshot::of(outside));
 
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
+    const auto result = baseline.write(*doc, [&] { saveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
     const QByteArray expected = "[Race]\r\n001=c.qlv\r\n\r\n[Assault]\r\n001=e.qlv\r\n\r\n[CTF]\r\n001=b.qlv\r\n";
     QVERIFY(result.tookIn);
-    QCOMPARE(result.before, TFileSnapshot::Of(outside));
-    QCOMPARE(result.after, TFileSnapshot::Of(expected));
+    QCOMPARE(result.before, TFileSnapshot::of(outside));
+    QCOMPARE(result.after, TFileSnapshot::of(expected));
     QCOMPARE(onDisk(), expected);
     QCOMPARE(baseline.outsideChange(file()), std::nullopt);
     QVERIFY(!baseline.hasPendingChange());
@@ -419,9 +419,9 @@ void TestDiskBaseline::unchangedFileIsWrittenExactly()
     putOnDisk(original);
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"a.qlv <A>"}); });
+    const auto result = baseline.write(*doc, [&] { saveLevelList(*doc, "CTF", QByteArrayList{"a.qlv <A>"}); });
     QVERIFY(!result.tookIn);
-    QCOMPARE(result.before, TFileSnapshot::Of(original));
+    QCOMPARE(result.before, TFileSnapshot::of(original));
     QCOMPARE(onDisk(), QByteArray("; by hand\r\n[CTF]\r\n001=a.qlv\r\n"));
 }
 
@@ -433,13 +433,13 @@ void TestDiskBaseline::pendingChangeIsCarriedOver()
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
     QVERIFY_THROWS_EXCEPTION(TFileError, baseline.write(*doc, [&] {
-        doc->SetValue("Race", "002", "d.qlv");
+        doc->setValue("Race", "002", "d.qlv");
         throw TFileError::writeError();
     }));
     QVERIFY(baseline.hasPendingChange());
 
     putOnDisk("[CTF]\r\n001=b.qlv\r\n\r\n[Race]\r\n001=c.qlv\r\n");
-    baseline.write(*doc, [&] { doc->Flush(); });
+    baseline.write(*doc, [&] { doc->flush(); });
     QCOMPARE(onDisk(), QByteArray("[CTF]\r\n001=b.qlv\r\n\r\n[Race]\r\n001=c.qlv\r\n002=d.qlv\r\n"));
     QVERIFY(!baseline.hasPendingChange());
 }
@@ -450,8 +450,8 @@ void TestDiskBaseline::closeWritesOnlyAPendingChange()
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
     baseline.write(*doc, [&] {
-        doc->SetValue("Vantorel", "FerroxDir", "/two");
-        doc->Flush();
+        doc->setValue("Vantorel", "FerroxDir", "/two");
+        doc->flush();
     });
     // A second window remembers its own directory; our close leaves it.
     putOnDisk("[Vantorel]\r\nFerroxDir=/three\r\n");
@@ -460,7 +460,7 @@ void TestDiskBaseline::closeWritesOnlyAPendingChange()
 
     // A change that did not reach the file does, onto what is there.
     QVERIFY_THROWS_EXCEPTION(TFileError, baseline.write(*doc, [&] {
-        doc->SetValue("Other", "k", "v");
+        doc->setValue("Other", "k", "v");
         throw TFileError::writeError();
     }));
     baseline.close(*doc);
@@ -474,7 +474,7 @@ void TestDiskBaseline::fileGoneIsWrittenWhole()
     TDiskBaseline baseline;
     std::unique_ptr<TIniDocument> doc = baseline.open(file());
     QFile::remove(QFile::decodeName(file()));
-    const auto result = baseline.write(*doc, [&] { SaveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
+    const auto result = baseline.write(*doc, [&] { saveLevelList(*doc, "CTF", QByteArrayList{"b.qlv <B>"}); });
     QCOMPARE(result.before, TFileSnapshot());
     QCOMPARE(onDisk(), QByteArray("[Race]\r\n001=c.qlv\r\n\r\n[CTF]\r\n001=b.qlv\r\n"));
 }
@@ -482,15 +482,15 @@ void TestDiskBaseline::fileGoneIsWrittenWhole()
 void TestDiskBaseline::snapshotRestore()
 {
     putOnDisk("x");
-    TFileSnapshot::Of(QByteArray("[A]\r\n  odd  \r\n")).restore(file());
+    TFileSnapshot::of(QByteArray("[A]\r\n  odd  \r\n")).restore(file());
     QCOMPARE(onDisk(), QByteArray("[A]\r\n  odd  \r\n"));
-    QCOMPARE(TFileSnapshot::Take(file()), TFileSnapshot::Of(QByteArray("[A]\r\n  odd  \r\n")));
+    QCOMPARE(TFileSnapshot::take(file()), TFileSnapshot::of(QByteArray("[A]\r\n  odd  \r\n")));
     TFileSnapshot().restore(file());
     QVERIFY(!QFile::exists(QFile::decodeName(file())));
-    QCOMPARE(TFileSnapshot::Take(file()), TFileSnapshot());
+    QCOMPARE(TFileSnapshot::take(file()), TFileSnapshot());
     // A folder in the file's place counts as no file, and is left alone.
     QVERIFY(QDir().mkdir(QFile::decodeName(file())));
-    QCOMPARE(TFileSnapshot::Take(file()), TFileSnapshot());
+    QCOMPARE(TFileSnapshot::take(file()), TFileSnapshot());
     TFileSnapshot().restore(file());
     QVERIFY(QFileInfo(QFile::decodeName(file())).isDir());
     QVERIFY(QDir().rmdir(QFile::decodeName(file())));
@@ -507,7 +507,7 @@ void TestDiskBaseline::snapshotIsOnDisk_data()
     QByteArray largeChanged = large;
     largeChanged[largeChanged.size() - 1] = 'b';
     const TFileSnapshot none;
-    const auto of = [](const QByteArray &bytes) { return TFileSnapshot::Of(bytes); };
+    const auto of = [](const QByteArray &bytes) { return TFileSnapshot::of(bytes); };
     QTest::newRow("the same bytes") << of("[A]\r\n") << QByteArray("[A]\r\n") << true;
     QTest::newRow("a byte changed") << of("[A]\r\n") << QByteArray("[B]\r\n") << false;
     QTest::newRow("longer") << of("[A]\r\n") << QByteArray("[A]\r\nx") << false;
@@ -534,7 +534,7 @@ void TestDiskBaseline::snapshotIsOnDisk()
     else if (disk != "<none>")
         putOnDisk(disk);
     QCOMPARE(snapshot.isOnDisk(file()), onDisk);
-    QCOMPARE(TFileSnapshot::Take(file()) == snapshot, onDisk);
+    QCOMPARE(TFileSnapshot::take(file()) == snapshot, onDisk);
     if (disk == "<folder>")
         QVERIFY(QDir().rmdir(path));
 }

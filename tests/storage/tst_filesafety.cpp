@@ -103,9 +103,9 @@ pid_t deadProcess()
 QByteArray saveThrough(const QByteArray &path)
 {
     try {
-        auto doc = TIniDocument::Open(path);
-        doc->SetValue("A", "001", "x.qlv");
-        doc->Flush();
+        auto doc = TIniDocument::open(path);
+        doc->setValue("A", "001", "x.qlv");
+        doc->flush();
     } catch (const TFileError &e) {
         return e.what();
     }
@@ -267,7 +267,7 @@ void TestFileSafety::readingNeverBlocksOnAFifo()
     QByteArrayList unexpected;
     while (!deadline.hasExpired() && !hung) {
         try {
-            const QByteArray read = TIniDocument::Open(file)->toBytes();
+            const QByteArray read = TIniDocument::open(file)->toBytes();
             if (read != OldContent && !read.isEmpty())
                 unexpected << read;
         } catch (const TFileError &e) {
@@ -721,14 +721,14 @@ void TestFileSafety::failedSaveLeavesNoTemporaryFile()
     fs::testing::setUnnamedTemporaryFiles(unnamed);
     TFolders folders;
     writeRaw(folders.levelList(), OldContent);
-    auto doc = TIniDocument::Open(folders.levelList());
+    auto doc = TIniDocument::open(folders.levelList());
     for (int i = 1; i <= 2000; ++i)
-        doc->SetValue("A", LevelKey(i), "some_level_file.qlv");
+        doc->setValue("A", levelKey(i), "some_level_file.qlv");
 
     QByteArray message;
     try {
         const testfiles::TFileSizeLimit fullDisk(4096);
-        doc->Flush();
+        doc->flush();
     } catch (const TFileError &e) {
         message = e.what();
     }
@@ -736,7 +736,7 @@ void TestFileSafety::failedSaveLeavesNoTemporaryFile()
     QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + OldContent});
 
     // And a save that goes through leaves only the file.
-    doc->Flush();
+    doc->flush();
     QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + doc->toBytes()});
 }
 
@@ -750,15 +750,15 @@ void TestFileSafety::folderWhosePathIsNotUtf8()
     writeRaw(dir + "/b.qlv", testfiles::levelFile("Beta"));
     writeRaw(dir + "/LevelList.ini", "[CTF]\r\n001=a.qlv\r\n");
 
-    const TLevelFiles files = ScanLevelFiles(dir);
+    const TLevelFiles files = scanLevelFiles(dir);
     QCOMPARE(files.names.size(), 2);
-    auto doc = TIniDocument::Open(LevelListPath(dir));
+    auto doc = TIniDocument::open(levelListPath(dir));
     QByteArrayList rows;
-    LoadLevelList(*doc, dir, "CTF", rows);
+    loadLevelList(*doc, dir, "CTF", rows);
     QCOMPARE(rows, QByteArrayList{"a.qlv <Alpha>"});
-    rows << MakeLevelEntry(dir, "b.qlv <Beta>", false);
-    SaveLevelList(*doc, "CTF", rows);
-    CreateGameMode(*doc, "Race");
+    rows << makeLevelEntry(dir, "b.qlv <Beta>", false);
+    saveLevelList(*doc, "CTF", rows);
+    createGameMode(*doc, "Race");
 
     const QByteArrayList after = snapshot(dir);
     std::filesystem::remove_all(dir.constData()); // QTemporaryDir cannot name it
@@ -785,7 +785,7 @@ void TestFileSafety::utf16FileIsRefused()
     writeRaw(folders.levelList(), bytes);
     QByteArray message;
     try {
-        TIniDocument::Open(folders.levelList());
+        TIniDocument::open(folders.levelList());
     } catch (const TFileError &e) {
         message = e.what();
     }

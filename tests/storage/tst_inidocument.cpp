@@ -17,12 +17,12 @@ namespace {
 QByteArrayList contentOf(const TIniDocument &doc)
 {
     QByteArrayList content, sections, names;
-    doc.SectionNames(sections);
+    doc.sectionNames(sections);
     for (const QByteArray &section : sections) {
         content << '[' + section + ']';
-        doc.EntryNames(section, names);
+        doc.entryNames(section, names);
         for (const QByteArray &name : names)
-            content << name << doc.ValueOf(section, name, "<none>");
+            content << name << doc.valueOf(section, name, "<none>");
     }
     content << doc.toBytes();
     return content;
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<TIniDocument> openWith(const QByteArray &content)
     {
         testfiles::write(path("t.ini"), content);
-        return TIniDocument::Open(testfiles::native(path("t.ini")));
+        return TIniDocument::open(testfiles::native(path("t.ini")));
     }
 
 private slots:
@@ -141,14 +141,14 @@ void TestIniDocument::rewritesFileExactly()
     QFETCH(QByteArray, written);
 
     auto doc = openWith(input);
-    doc->Flush();
+    doc->flush();
     QCOMPARE(testfiles::read(path("t.ini")), written);
 
     // The document now holds what a fresh reader of the file sees, and
     // writing that again changes nothing more.
-    const QByteArray settled = TIniDocument::Open(doc->fileName())->toBytes();
+    const QByteArray settled = TIniDocument::open(doc->fileName())->toBytes();
     QCOMPARE(doc->toBytes(), settled);
-    doc->Flush();
+    doc->flush();
     QCOMPARE(testfiles::read(path("t.ini")), settled);
 }
 
@@ -157,25 +157,25 @@ void TestIniDocument::lookups()
     auto doc = openWith("; lead\r\n[CTF]\r\n001=a.qlv\r\n;c=1\r\nplain\r\n002 = b.qlv\r\n001=dup\r\n"
                         "[ctf]\r\n001=other\r\n[Race]\r\n001=r.qlv\r\n;c\r\n=v\r\n002=s.qlv\r\n");
     QByteArrayList list{"stale"};
-    doc->SectionNames(list);
+    doc->sectionNames(list);
     QCOMPARE(list, QByteArrayList({"CTF", "ctf", "Race"}));
 
-    doc->EntryNames("ctf", list);
+    doc->entryNames("ctf", list);
     QCOMPARE(list, QByteArrayList({"001", "", "002", "001"}));
-    doc->EntryNames("RACE", list);
+    doc->entryNames("RACE", list);
     QCOMPARE(list, QByteArrayList({"001", "", "002"}));
-    QCOMPARE(doc->ValueOf("race", "002", "x"), QByteArray("s.qlv"));
-    doc->EntryNames("missing", list);
+    QCOMPARE(doc->valueOf("race", "002", "x"), QByteArray("s.qlv"));
+    doc->entryNames("missing", list);
     QVERIFY(list.isEmpty());
 
-    QCOMPARE(doc->ValueOf("Ctf", "001", "x"), QByteArray("a.qlv"));
-    QCOMPARE(doc->ValueOf("CTF", "002", "x"), QByteArray("b.qlv"));
-    QCOMPARE(doc->ValueOf("CTF", "003", "x"), QByteArray("x"));
-    QCOMPARE(doc->ValueOf("Nope", "001", "x"), QByteArray("x"));
+    QCOMPARE(doc->valueOf("Ctf", "001", "x"), QByteArray("a.qlv"));
+    QCOMPARE(doc->valueOf("CTF", "002", "x"), QByteArray("b.qlv"));
+    QCOMPARE(doc->valueOf("CTF", "003", "x"), QByteArray("x"));
+    QCOMPARE(doc->valueOf("Nope", "001", "x"), QByteArray("x"));
     // Empty and comment names match nothing, not even entries stored so.
-    QCOMPARE(doc->ValueOf("CTF", "", "x"), QByteArray("x"));
-    QCOMPARE(doc->ValueOf("CTF", ";c", "x"), QByteArray("x"));
-    QCOMPARE(doc->ValueOf("; lead", "001", "x"), QByteArray("x"));
+    QCOMPARE(doc->valueOf("CTF", "", "x"), QByteArray("x"));
+    QCOMPARE(doc->valueOf("CTF", ";c", "x"), QByteArray("x"));
+    QCOMPARE(doc->valueOf("; lead", "001", "x"), QByteArray("x"));
     QVERIFY(!doc->isChanged());
 }
 
@@ -228,7 +228,7 @@ void TestIniDocument::setValue()
 
     auto doc = openWith(input);
     for (qsizetype i = 0; i + 2 < ops.size(); i += 3)
-        doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
+        doc->setValue(ops[i], ops[i + 1], ops[i + 2]);
     QVERIFY(doc->isChanged());
     QCOMPARE(doc->toBytes(), written);
 }
@@ -271,19 +271,19 @@ void TestIniDocument::setValuesActsAsSetValueForEach()
     QFETCH(QByteArrayList, values);
 
     auto together = openWith(input);
-    auto oneByOne = TIniDocument::Open(together->fileName());
+    auto oneByOne = TIniDocument::open(together->fileName());
     QList<TIniDocument::NamedValue> named;
     for (qsizetype i = 0; i + 1 < values.size(); i += 2) {
         named.append({values[i], values[i + 1]});
-        oneByOne->SetValue(section, values[i], values[i + 1]);
+        oneByOne->setValue(section, values[i], values[i + 1]);
     }
-    together->SetValues(section, named);
+    together->setValues(section, named);
     QCOMPARE(contentOf(*together), contentOf(*oneByOne));
     QCOMPARE(together->isChanged(), oneByOne->isChanged());
 
-    together->Flush();
+    together->flush();
     const QByteArray written = testfiles::read(path("t.ini"));
-    oneByOne->Flush();
+    oneByOne->flush();
     QCOMPARE(written, testfiles::read(path("t.ini")));
     QCOMPARE(contentOf(*together), contentOf(*oneByOne));
 }
@@ -291,12 +291,12 @@ void TestIniDocument::setValuesActsAsSetValueForEach()
 void TestIniDocument::removeSection()
 {
     auto doc = openWith("[A]\r\n1=a\r\n[B]\r\n2=b\r\n[b]\r\n3=c\r\n");
-    doc->RemoveSection("missing");
+    doc->removeSection("missing");
     QVERIFY(!doc->isChanged());
-    doc->RemoveSection("b");
+    doc->removeSection("b");
     QVERIFY(doc->isChanged());
     QCOMPARE(doc->toBytes(), QByteArray("[A]\r\n1=a\r\n\r\n[b]\r\n3=c\r\n"));
-    QCOMPARE(doc->ValueOf("B", "3", "x"), QByteArray("c"));
+    QCOMPARE(doc->valueOf("B", "3", "x"), QByteArray("c"));
 }
 
 void TestIniDocument::renameSection_data()
@@ -333,15 +333,15 @@ void TestIniDocument::renameSection()
     QFETCH(QByteArray, written);
 
     auto doc = openWith(content);
-    doc->RenameSection(section, newName);
+    doc->renameSection(section, newName);
     QCOMPARE(doc->isChanged(), !written.isNull());
-    doc->Flush();
-    const QByteArray expected = written.isNull() ? TIniDocument::Parse("x", content)->toBytes() : written;
+    doc->flush();
+    const QByteArray expected = written.isNull() ? TIniDocument::parse("x", content)->toBytes() : written;
     QCOMPARE(testfiles::read(path("t.ini")), expected);
     // The document reads as a fresh open of what it wrote.
     if (!written.isNull()) {
-        QCOMPARE(doc->ValueOf(newName, "001", "none"), TIniDocument::Open(doc->fileName())->ValueOf(newName, "001", "none"));
-        QVERIFY(doc->ValueOf(newName, "001", "none") != "none");
+        QCOMPARE(doc->valueOf(newName, "001", "none"), TIniDocument::open(doc->fileName())->valueOf(newName, "001", "none"));
+        QVERIFY(doc->valueOf(newName, "001", "none") != "none");
     }
 }
 
@@ -351,19 +351,19 @@ void TestIniDocument::changedFlag()
     QFile::remove(path("flag.ini"));
 
     // Unchanged: Close writes nothing, not even a missing file.
-    auto doc = TIniDocument::Open(file);
-    doc->Close();
+    auto doc = TIniDocument::open(file);
+    doc->close();
     QVERIFY(!QFileInfo::exists(path("flag.ini")));
 
-    // A do-nothing SetValue still counts as a change; Flush keeps the flag,
+    // A do-nothing setValue still counts as a change; Flush keeps the flag,
     // so Close writes again.
-    doc = TIniDocument::Open(file);
-    doc->SetValue("", "", "");
+    doc = TIniDocument::open(file);
+    doc->setValue("", "", "");
     QVERIFY(doc->isChanged());
-    doc->Flush();
+    doc->flush();
     QVERIFY(doc->isChanged());
     QFile::remove(path("flag.ini"));
-    doc->Close();
+    doc->close();
     QCOMPARE(testfiles::read(path("flag.ini")), QByteArray());
 }
 
@@ -371,11 +371,11 @@ void TestIniDocument::getLinesAndSetLines()
 {
     auto doc = openWith(";c\r\n[A]\r\nk=v\r\n[B]\r\n");
     QByteArrayList lines{"kept"};
-    doc->GetLines(lines);
+    doc->getLines(lines);
     QCOMPARE(lines, QByteArrayList({"kept", ";c", "", "[A]", "k=v", "", "[B]"}));
 
     lines.append("[New]");
-    doc->SetLines(lines);
+    doc->setLines(lines);
     QVERIFY(!doc->isChanged());
     QCOMPARE(doc->toBytes(), QByteArray(";c\r\n[A]\r\nk=v\r\n\r\n[B]\r\n\r\n[New]\r\n"));
 }
@@ -383,21 +383,21 @@ void TestIniDocument::getLinesAndSetLines()
 void TestIniDocument::flushReparsesWhatItWrote()
 {
     auto doc = openWith("[A]\r\na=1\r\n");
-    doc->SetValue(";x", "e", "1");
+    doc->setValue(";x", "e", "1");
     QByteArrayList names;
-    doc->EntryNames("A", names);
+    doc->entryNames("A", names);
     QCOMPARE(names, QByteArrayList({"a"}));
-    doc->Flush();
+    doc->flush();
     // ";x" and its entry now read as lines of section A.
-    doc->EntryNames("A", names);
+    doc->entryNames("A", names);
     QCOMPARE(names, QByteArrayList({"a", "e"}));
-    QCOMPARE(doc->ValueOf("A", "e", "-"), QByteArray("1"));
+    QCOMPARE(doc->valueOf("A", "e", "-"), QByteArray("1"));
 }
 
 void TestIniDocument::flushHoldsWhatAFreshOpenReads_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArrayList>("lines"); // for SetLines when not empty
+    QTest::addColumn<QByteArrayList>("lines"); // for setLines when not empty
     QTest::addColumn<QByteArray>("removed");   // a section to remove
     QTest::addColumn<QByteArrayList>("ops");   // section, name, value triples
 
@@ -454,29 +454,29 @@ void TestIniDocument::flushHoldsWhatAFreshOpenReads()
 
     auto doc = openWith(input);
     if (!lines.isEmpty())
-        doc->SetLines(lines);
-    doc->RemoveSection(removed);
+        doc->setLines(lines);
+    doc->removeSection(removed);
     for (qsizetype i = 0; i + 2 < ops.size(); i += 3)
-        doc->SetValue(ops[i], ops[i + 1], ops[i + 2]);
-    doc->Flush();
-    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
+        doc->setValue(ops[i], ops[i + 1], ops[i + 2]);
+    doc->flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::open(doc->fileName())));
 
     // Later edits build on what the file holds now.
-    doc->SetValue("S", "later", "1");
-    doc->SetValue("A", "001", "again");
-    doc->Flush();
-    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::Open(doc->fileName())));
+    doc->setValue("S", "later", "1");
+    doc->setValue("A", "001", "again");
+    doc->flush();
+    QCOMPARE(contentOf(*doc), contentOf(*TIniDocument::open(doc->fileName())));
 }
 
 void TestIniDocument::missingFileStartsEmpty()
 {
     const QString name = path("none.ini");
-    auto doc = TIniDocument::Open(testfiles::native(name));
+    auto doc = TIniDocument::open(testfiles::native(name));
     QByteArrayList list{"x"};
-    doc->SectionNames(list);
+    doc->sectionNames(list);
     QVERIFY(list.isEmpty());
     QVERIFY(!QFileInfo::exists(name));
-    doc->Flush();
+    doc->flush();
     QVERIFY(QFileInfo(name).isFile());
     QCOMPARE(QFileInfo(name).size(), 0);
 }
@@ -490,7 +490,7 @@ void TestIniDocument::unreadableFileThrows()
     const QString name = path("mem.ini");
     QFile::link("/proc/self/mem", name);
     try {
-        TIniDocument::Open(testfiles::native(name));
+        TIniDocument::open(testfiles::native(name));
         QFAIL("no exception");
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + testfiles::native(name) + '"');
@@ -511,11 +511,11 @@ void TestIniDocument::failedCreateKeepsDocument()
     QDir(m_dir.path()).mkpath("adir");
 
     const QByteArray file = testfiles::native(path(target));
-    auto doc = TIniDocument::Open(file);
-    doc->SetValue("S", "001", "a");
+    auto doc = TIniDocument::open(file);
+    doc->setValue("S", "001", "a");
     const QByteArray before = doc->toBytes();
     try {
-        doc->Close();
+        doc->close();
         QFAIL("no exception");
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to create file \"" + file + '"');
@@ -540,15 +540,15 @@ void TestIniDocument::failedWriteKeepsOldFile()
     // as a full disk does, whoever runs the test.
     const QString name = path("big.ini");
     testfiles::write(name, "[Old]\r\n001=a.qlv\r\n");
-    auto doc = TIniDocument::Open(testfiles::native(name));
+    auto doc = TIniDocument::open(testfiles::native(name));
     for (int i = 1; i <= entries; ++i)
-        doc->SetValue("Old", QByteArray::number(i), "some_level_file.qlv");
+        doc->setValue("Old", QByteArray::number(i), "some_level_file.qlv");
     const QByteArray before = doc->toBytes();
 
     QByteArray message;
     try {
         const testfiles::TFileSizeLimit fullDisk(4096);
-        doc->Flush();
+        doc->flush();
     } catch (const TFileError &e) {
         message = e.what();
     }
@@ -572,9 +572,9 @@ void TestIniDocument::saveKeepsLinkAndPermissions()
     const QFile::Permissions permissions = QFile::permissions(real);
     QFile::link(real, link);
 
-    auto doc = TIniDocument::Open(testfiles::native(link));
-    doc->SetValue("A", "001", "x.qlv");
-    doc->Flush();
+    auto doc = TIniDocument::open(testfiles::native(link));
+    doc->setValue("A", "001", "x.qlv");
+    doc->flush();
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(testfiles::read(real), QByteArray("[A]\r\n001=x.qlv\r\n"));
@@ -607,9 +607,9 @@ void TestIniDocument::sectionLimit()
     QByteArray content = "[First]\r\n";
     for (qsizetype i = 1; i < count; ++i)
         content += QByteArray(header).replace("%1", QByteArray::number(i));
-    const auto doc = TIniDocument::Parse("LevelList.ini", "[Kept]\r\n001=a.qlv\r\n");
+    const auto doc = TIniDocument::parse("LevelList.ini", "[Kept]\r\n001=a.qlv\r\n");
     try {
-        doc->SetContent(content);
+        doc->setContent(content);
         QVERIFY(read);
     } catch (const TFileError &e) {
         QVERIFY(!read);
@@ -617,7 +617,7 @@ void TestIniDocument::sectionLimit()
                                            + QByteArray::number(TIniDocument::MaxSections) + " sections");
     }
     QByteArrayList names;
-    doc->SectionNames(names);
+    doc->sectionNames(names);
     if (read)
         QCOMPARE(names.size(), header.startsWith("[M%1]") ? count : 1);
     else

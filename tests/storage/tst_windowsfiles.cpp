@@ -210,10 +210,10 @@ void TestWindowsFiles::unusualPaths()
 void TestWindowsFiles::namesIgnoreCase()
 {
     testfiles::write(m_dir->filePath(QStringLiteral("A.QLV")), "level");
-    QCOMPARE(ScanLevelFiles(dir()).names.at(0), QByteArrayView("A.QLV"));
-    const auto list = TIniDocument::Parse(path("LevelList.ini"), "[CTF]\r\n001=a.qlv\r\n002=A.qlv\r\n");
+    QCOMPARE(scanLevelFiles(dir()).names.at(0), QByteArrayView("A.QLV"));
+    const auto list = TIniDocument::parse(path("LevelList.ini"), "[CTF]\r\n001=a.qlv\r\n002=A.qlv\r\n");
     QByteArrayList rows;
-    LoadLevelList(*list, dir(), "CTF", rows);
+    loadLevelList(*list, dir(), "CTF", rows);
     QCOMPARE(rows, (QByteArrayList{"a.qlv <>", "A.qlv <>"}));
     QVERIFY(fs::fileExists(path("a.qlv")));
     QCOMPARE(fs::readFile(path("a.qlv")), QByteArray("level"));

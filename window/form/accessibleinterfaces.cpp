@@ -148,7 +148,7 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
 
 } // namespace
 
-void InstallAccessibleInterfaces()
+void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleInterface);

@@ -12,6 +12,6 @@ namespace vantorel {
 //   stays its value;
 // - a link label is a link with a press action.
 // Installs the factory once; later calls do nothing.
-void InstallAccessibleInterfaces();
+void installAccessibleInterfaces();
 
 } // namespace vantorel

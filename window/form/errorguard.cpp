@@ -18,7 +18,7 @@ void showError(QWidget *parent, const QByteArray &message)
 {
     // Qt breaks lines at LF only; the dialog shows the carriage returns as
     // the line breaks they stand for.
-    QString text = displayText(ErrorDialogText(message));
+    QString text = displayText(errorDialogText(message));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     QMessageBox box(QMessageBox::Critical, programTitle(), text,
@@ -34,7 +34,7 @@ void showError(QWidget *parent, const QByteArray &message)
 
 } // namespace
 
-QByteArray ErrorDialogText(const QByteArray &message)
+QByteArray errorDialogText(const QByteArray &message)
 {
     QByteArray text = message;
     if (!text.endsWith('.'))

@@ -11,7 +11,7 @@ namespace vantorel {
 // The text of the error dialog for an exception's message, byte for byte:
 // the message with a full stop added unless it ends with one, then two
 // carriage returns, the OK choice, one carriage return and the Cancel choice.
-QByteArray ErrorDialogText(const QByteArray &message);
+QByteArray errorDialogText(const QByteArray &message);
 
 // Runs an event handler so that no exception leaves it for Qt's event loop.
 // An exception ends the handler and shows the error dialog over `parent`:

@@ -39,7 +39,7 @@ void TFileBrowserPanel::clear()
 void TFileBrowserPanel::refresh(const QByteArray &folder)
 {
     m_browser->clear();
-    const TLevelFiles files = ScanLevelFiles(folder);
+    const TLevelFiles files = scanLevelFiles(folder);
     m_browser->rows()->setLevelFiles(files, titleFirst(), browserOrder(files, titleFirst(), m_filterEdit->text()));
 }
 
@@ -56,7 +56,7 @@ bool TFileBrowserPanel::hasCurrentRow() const
 
 QByteArray TFileBrowserPanel::currentEntry(const QByteArray &folder) const
 {
-    return MakeLevelEntry(folder, m_browser->rows()->bytes(m_browser->currentRow()), titleFirst());
+    return makeLevelEntry(folder, m_browser->rows()->bytes(m_browser->currentRow()), titleFirst());
 }
 
 void TFileBrowserPanel::makeLevelRows(bool selectedOnly, const QByteArray &folder, std::vector<TRow> &rows) const
@@ -70,7 +70,7 @@ void TFileBrowserPanel::makeLevelRows(bool selectedOnly, const QByteArray &folde
     }
     rows.reserve(size_t(picked.size()));
     for (const int row : std::as_const(picked))
-        rows.push_back(levelEntryRow(MakeLevelEntry(folder, m_browser->rows()->bytes(row), titleFirst())));
+        rows.push_back(levelEntryRow(makeLevelEntry(folder, m_browser->rows()->bytes(row), titleFirst())));
 }
 
 } // namespace vantorel

@@ -70,7 +70,7 @@ void TFindBar::findPrevious()
 void TFindBar::find(int start, bool forward)
 {
     const QString text = m_edit->text();
-    const int row = FindLevelRow(m_list->rows()->allTexts(), text, start, forward);
+    const int row = findLevelRow(m_list->rows()->allTexts(), text, start, forward);
     m_status->setText(row < 0 && !text.isEmpty() ? QStringLiteral("Not found") : QString());
     if (row < 0)
         return;

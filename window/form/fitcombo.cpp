@@ -4,7 +4,7 @@
 
 namespace vantorel {
 
-void FitComboToItems(QComboBox *box, QWidget *next)
+void fitComboToItems(QComboBox *box, QWidget *next)
 {
     // The box's size hint measures every item in its font and style.
     const int grow = box->sizeHint().width() - box->width();

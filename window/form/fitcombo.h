@@ -9,6 +9,6 @@ namespace vantorel {
 // narrower than the form made it; `next`, the control to its right, gives
 // up the width from its left edge. Called before the layout takes the
 // form's places.
-void FitComboToItems(QComboBox *box, QWidget *next);
+void fitComboToItems(QComboBox *box, QWidget *next);
 
 } // namespace vantorel

@@ -29,7 +29,7 @@ void TGameFolderWatch::follow(const QByteArray &folder, bool present)
     m_busyRetry.stop();
     m_folder = folder;
     m_present = present;
-    m_watch.watch(folder.isEmpty() ? QByteArray() : LevelListPath(folder));
+    m_watch.watch(folder.isEmpty() ? QByteArray() : levelListPath(folder));
 }
 
 void TGameFolderWatch::look()

@@ -55,7 +55,7 @@ QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &na
 {
     // An empty name is told as such even beside a section named "".
     const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
-                                                                           : CheckGameModeName(existing, name);
+                                                                           : checkGameModeName(existing, name);
     return refusalText(check, name);
 }
 

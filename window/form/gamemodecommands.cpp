@@ -23,7 +23,7 @@ TGameModeCommands::TGameModeCommands(QWidget *window, TLevelListPanel *levels, Q
 bool TGameModeCommands::canRename() const
 {
     const QByteArray mode = m_levels->selectedGameMode();
-    return m_levels->document() && m_box->isEnabled() && !mode.isNull() && CanHoldLevelList(mode);
+    return m_levels->document() && m_box->isEnabled() && !mode.isNull() && canHoldLevelList(mode);
 }
 
 bool TGameModeCommands::canCopy() const
@@ -56,7 +56,7 @@ void TGameModeCommands::copyGameMode()
                  gameModes(m_box), &name))
         return;
     const TPackedBytes rows = m_levels->levelList()->rows()->allBytes();
-    m_levels->history().write([&](TIniDocument &doc) { CopyGameMode(doc, name, rows); });
+    m_levels->history().write([&](TIniDocument &doc) { vantorel::copyGameMode(doc, name, rows); });
     // The copy's rows are the rows shown: only the box changes.
     addGameMode(m_box, name);
 }
@@ -74,7 +74,7 @@ void TGameModeCommands::renameGameMode()
                  displayText(mode), others, &name)
         || name == mode)
         return;
-    m_levels->history().write([&](TIniDocument &doc) { RenameGameMode(doc, mode, name); });
+    m_levels->history().write([&](TIniDocument &doc) { vantorel::renameGameMode(doc, mode, name); });
     setGameModes(m_box, others << name);
     select(name);
 }

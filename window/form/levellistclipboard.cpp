@@ -22,8 +22,8 @@ namespace {
 void putOnClipboard(const QByteArrayList &names)
 {
     auto *data = new QMimeData;
-    data->setText(LevelNamesAsText(names));
-    data->setData(TLevelListClipboard::MimeType, PackLevelNames(names));
+    data->setText(levelNamesAsText(names));
+    data->setData(TLevelListClipboard::MimeType, packLevelNames(names));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -31,7 +31,7 @@ QByteArrayList selectedNames(const TDragListBox *list, bool titleFirst)
 {
     QByteArrayList names;
     for (const int row : list->selectedRowNumbers())
-        names.append(ExtractLevelFileName(list->rows()->bytes(row), titleFirst));
+        names.append(extractLevelFileName(list->rows()->bytes(row), titleFirst));
     return names;
 }
 
@@ -74,11 +74,11 @@ void TLevelListClipboard::paste()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || !m_levels->isEditable())
         return;
-    const QByteArrayList names = data->hasFormat(MimeType) ? UnpackLevelNames(data->data(MimeType))
-                                                           : LevelNamesFromText(data->text());
+    const QByteArrayList names = data->hasFormat(MimeType) ? unpackLevelNames(data->data(MimeType))
+                                                           : levelNamesFromText(data->text());
     if (names.isEmpty())
         return;
-    const TPastedLevels pasted = PastableLevels(m_levels->gameFolder(), names);
+    const TPastedLevels pasted = pastableLevels(m_levels->gameFolder(), names);
     if (!pasted.entries.isEmpty()) {
         TDragListBox *list = m_levels->levelList();
         const int current = list->currentRow();

@@ -34,17 +34,17 @@ void TLevelListOrder::reorder(TListOrder order)
     switch (order) {
     case TListOrder::ByFileName:
     case TListOrder::ByFileNameDescending:
-        rearrange(SortedLevelRows(rows->allBytes(), TLevelSortKey::FileName, order == TListOrder::ByFileNameDescending));
+        rearrange(sortedLevelRows(rows->allBytes(), TLevelSortKey::FileName, order == TListOrder::ByFileNameDescending));
         break;
     case TListOrder::ByTitle:
     case TListOrder::ByTitleDescending:
-        rearrange(SortedLevelRows(rows->allBytes(), TLevelSortKey::Title, order == TListOrder::ByTitleDescending));
+        rearrange(sortedLevelRows(rows->allBytes(), TLevelSortKey::Title, order == TListOrder::ByTitleDescending));
         break;
     case TListOrder::Reversed:
-        rearrange(ReversedLevelRows(count));
+        rearrange(reversedLevelRows(count));
         break;
     case TListOrder::Shuffled:
-        rearrange(ShuffledLevelRows(count, *QRandomGenerator::global()));
+        rearrange(shuffledLevelRows(count, *QRandomGenerator::global()));
         break;
     }
 }
@@ -52,14 +52,14 @@ void TLevelListOrder::reorder(TListOrder order)
 void TLevelListOrder::removeDuplicates()
 {
     if (canRemoveDuplicates())
-        rearrange(WithoutDuplicateLevels(m_levels->levelList()->rows()->allBytes()));
+        rearrange(withoutDuplicateLevels(m_levels->levelList()->rows()->allBytes()));
 }
 
 // An order that leaves every row where it is writes nothing.
 void TLevelListOrder::rearrange(const std::vector<int> &from)
 {
     TDragListBox *list = m_levels->levelList();
-    if (KeepsLevelRows(from, list->count()))
+    if (keepsLevelRows(from, list->count()))
         return;
     list->rows()->rearrange(from);
     if (list->currentRow() != -1)

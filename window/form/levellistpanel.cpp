@@ -87,7 +87,7 @@ bool TLevelListPanel::reopen()
 {
     if (!closeDocument())
         return false;
-    m_history.open(LevelListPath(m_folder));
+    m_history.open(levelListPath(m_folder));
     return true;
 }
 
@@ -102,7 +102,7 @@ bool TLevelListPanel::closeDocument()
 void TLevelListPanel::showGameModes()
 {
     QByteArrayList names;
-    document()->SectionNames(names);
+    document()->sectionNames(names);
     setGameModes(m_gameModeBox, names);
     showFirstGameMode();
 }
@@ -136,7 +136,7 @@ void TLevelListPanel::loadLevelList()
         m_levelList->rows()->appendRows(rows);
     };
     try {
-        LoadLevelList(*document(), m_folder, selectedGameMode(), entries);
+        vantorel::loadLevelList(*document(), m_folder, selectedGameMode(), entries);
     } catch (...) {
         m_levelList->setEnabled(false);
         m_notice->clear();
@@ -144,7 +144,7 @@ void TLevelListPanel::loadLevelList()
         throw;
     }
     show();
-    m_levelList->setEnabled(CanHoldLevelList(selectedGameMode()));
+    m_levelList->setEnabled(canHoldLevelList(selectedGameMode()));
     noteHiddenEntries(entries.size());
 }
 
@@ -155,14 +155,14 @@ void TLevelListPanel::noteHiddenEntries(qsizetype shownRows)
     if (!document() || mode.isNull() || !m_levelList->isEnabled())
         m_notice->clear();
     else
-        m_notice->tell(HiddenLevelEntries(*document(), m_folder, mode, shownRows));
+        m_notice->tell(hiddenLevelEntries(*document(), m_folder, mode, shownRows));
 }
 
 void TLevelListPanel::addGameMode()
 {
     if (!document())
         return;
-    if (!fs::fileExists(LevelListPath(m_folder))
+    if (!fs::fileExists(levelListPath(m_folder))
         && !askYesNo(m_window, AddGameModeCaption,
                      QStringLiteral("There is no level list file in this directory.\n"
                                     "Do you want it to be created?")))
@@ -176,7 +176,7 @@ void TLevelListPanel::addGameMode()
         showError(m_window, AddGameModeCaption, refusal);
         return;
     }
-    m_history.write([&name](TIniDocument &doc) { CreateGameMode(doc, name); });
+    m_history.write([&name](TIniDocument &doc) { createGameMode(doc, name); });
     vantorel::addGameMode(m_gameModeBox, name);
     enableControls(TControls::Editable);
     loadLevelList();
@@ -192,7 +192,7 @@ void TLevelListPanel::removeGameMode()
     // The whole game mode goes, whatever another program put in it since.
     const QByteArray mode = selectedGameMode();
     if (!mode.isNull() && document())
-        m_history.write([&mode](TIniDocument &doc) { SaveLevelList(doc, mode, QByteArrayList()); });
+        m_history.write([&mode](TIniDocument &doc) { saveLevelList(doc, mode, QByteArrayList()); });
     m_gameModeBox->removeItem(m_gameModeBox->currentIndex());
     showFirstGameMode();
 }
@@ -221,7 +221,7 @@ void TLevelListPanel::writeWholeFile(const QByteArray &bytes)
     if (!document())
         return;
     const TEditView view = captureView();
-    m_history.write([&bytes](TIniDocument &doc) { doc.WriteContent(bytes); });
+    m_history.write([&bytes](TIniDocument &doc) { doc.writeContent(bytes); });
     showDocument(view, TRows::Followed);
 }
 
@@ -253,7 +253,7 @@ void TLevelListPanel::removeSelectedRows()
 
 void TLevelListPanel::moveSelectedRows(TRowMove move)
 {
-    if (isEditable() && MoveSelectedRows(m_levelList, move))
+    if (isEditable() && vantorel::moveSelectedRows(m_levelList, move))
         save();
 }
 
@@ -313,7 +313,7 @@ TEditView TLevelListPanel::captureView() const
 void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
 {
     QByteArrayList names;
-    document()->SectionNames(names);
+    document()->sectionNames(names);
     setGameModes(m_gameModeBox, names);
     if (m_gameModeBox->count() == 0) {
         showFirstGameMode();
@@ -324,7 +324,7 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
     m_gameModeBox->setCurrentIndex(std::max(index, 0));
     if (rows == TRows::Known && index >= 0 && view.rowsKnown) {
         showRows(view.rows);
-        m_levelList->setEnabled(CanHoldLevelList(view.gameMode));
+        m_levelList->setEnabled(canHoldLevelList(view.gameMode));
         noteHiddenEntries(view.rows.size());
     } else {
         loadLevelList();
@@ -366,7 +366,7 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
                 shownMiddle.append(shown.at(i).toByteArray());
             for (qsizetype i = head; i < rows.size() - tail; ++i)
                 newMiddle.append(rows.at(i).toByteArray());
-            hunks = DiffSequences(shownMiddle, newMiddle);
+            hunks = diffSequences(shownMiddle, newMiddle);
         } else {
             hunks.append({0, removed, 0, added});
         }

@@ -89,7 +89,7 @@ void TLevelListVersions::showVersions()
 {
     if (!canShow())
         return;
-    const QByteArray path = LevelListPath(m_levels->gameFolder());
+    const QByteArray path = levelListPath(m_levels->gameFolder());
     if (!openStore(path)) {
         showError(m_window, Caption,
                   QStringLiteral("No versions of this file are kept: %1.").arg(displayText(m_failure)));
@@ -102,7 +102,7 @@ void TLevelListVersions::showVersions()
         showError(m_window, Caption, displayText(m_failure) + QLatin1Char('.'));
         return;
     }
-    TVersionsDialog dialog(m_window, *m_store, TFileSnapshot::Take(path).bytes);
+    TVersionsDialog dialog(m_window, *m_store, TFileSnapshot::take(path).bytes);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenBytes().isNull())
         m_levels->writeWholeFile(dialog.chosenBytes());
 }

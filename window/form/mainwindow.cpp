@@ -46,9 +46,9 @@ MainWindow::MainWindow(QWidget *parent)
     , m_settings(std::make_unique<TProgramSettings>())
 {
     initFormResources();
-    InstallAccessibleInterfaces();
+    installAccessibleInterfaces();
     ui->setupUi(this);
-    FitComboToItems(ui->CBFilter, ui->EFilter);
+    fitComboToItems(ui->CBFilter, ui->EFilter);
     // Panels first: each takes its children's places in the form as they
     // are, before the window's layout resizes the panels.
     for (QWidget *panel : {ui->PHeader, ui->PFerroxDir, ui->PFileBrowser, ui->PList, ui->PControls})

@@ -31,7 +31,7 @@ void TProgramSettings::open(QWidget *parent)
 QByteArray TProgramSettings::startDirectory() const
 {
     const QByteArray here = fs::currentDirectory();
-    const QByteArray remembered = m_document ? m_document->ValueOf(SettingsSection, DirectoryKey, here) : here;
+    const QByteArray remembered = m_document ? m_document->valueOf(SettingsSection, DirectoryKey, here) : here;
     return fs::directoryExists(remembered) ? remembered : here;
 }
 
@@ -42,8 +42,8 @@ void TProgramSettings::rememberDirectory(QWidget *parent, const QByteArray &dir)
     // When the write fails the document keeps the change (TDiskBaseline).
     const auto write = [&] {
         m_onDisk.write(*m_document, [&] {
-            m_document->SetValue(SettingsSection, DirectoryKey, dir);
-            m_document->Flush();
+            m_document->setValue(SettingsSection, DirectoryKey, dir);
+            m_document->flush();
         });
     };
     if (!m_failureReported) {

@@ -23,7 +23,7 @@ enum Column { DateColumn, TimeColumn, GameModesColumn, RowsColumn };
 
 std::unique_ptr<TIniDocument> parsed(const QByteArray &bytes)
 {
-    return TIniDocument::Parse(QByteArray(), bytes);
+    return TIniDocument::parse(QByteArray(), bytes);
 }
 
 QString rowsText(qsizetype rows)
@@ -129,7 +129,7 @@ void TVersionsDialog::fillList()
         QString modes;
         qsizetype rows = 0;
         try {
-            const QList<TGameModeRows> counts = GameModeRows(*parsed(m_store.read(version)));
+            const QList<TGameModeRows> counts = gameModeRows(*parsed(m_store.read(version)));
             for (const TGameModeRows &mode : counts)
                 rows += mode.rows;
             modes = gameModesText(counts);
@@ -171,7 +171,7 @@ void TVersionsDialog::showChanges()
             m_changes->setPlainText(QStringLiteral("This version is the current file."));
             return;
         }
-        m_changes->setPlainText(changesText(CompareLevelLists(*m_current, *parsed(bytes))));
+        m_changes->setPlainText(changesText(compareLevelLists(*m_current, *parsed(bytes))));
         m_restore->setEnabled(true);
     } catch (const TFileError &error) {
         m_changes->setPlainText(displayText(QByteArray(error.what())));

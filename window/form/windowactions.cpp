@@ -174,10 +174,10 @@ void TWindowActions::updateLevelListActions()
     const bool editable = m_levelList->isEnabled();
     const QList<int> selected = m_levelList->selectedRowNumbers();
     const int count = m_levelList->count();
-    moveUp->setEnabled(editable && CanMoveRows(count, selected, TRowMove::Up));
-    moveDown->setEnabled(editable && CanMoveRows(count, selected, TRowMove::Down));
-    moveToTop->setEnabled(editable && CanMoveRows(count, selected, TRowMove::ToTop));
-    moveToBottom->setEnabled(editable && CanMoveRows(count, selected, TRowMove::ToBottom));
+    moveUp->setEnabled(editable && canMoveRows(count, selected, TRowMove::Up));
+    moveDown->setEnabled(editable && canMoveRows(count, selected, TRowMove::Down));
+    moveToTop->setEnabled(editable && canMoveRows(count, selected, TRowMove::ToTop));
+    moveToBottom->setEnabled(editable && canMoveRows(count, selected, TRowMove::ToBottom));
     // What the Delete key needs: a current row, and rows to delete.
     remove->setEnabled(editable && m_levelList->currentRow() != -1 && !selected.isEmpty());
     cut->setEnabled(remove->isEnabled());

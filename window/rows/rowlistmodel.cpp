@@ -96,7 +96,7 @@ void TRowListModel::setMarksDuplicates(bool marks)
 const std::vector<bool> &TRowListModel::duplicates() const
 {
     if (!m_duplicatesKnown) {
-        m_duplicates = m_marksDuplicates && !holdsFiles() ? DuplicateLevelRows(m_bytes) : std::vector<bool>();
+        m_duplicates = m_marksDuplicates && !holdsFiles() ? duplicateLevelRows(m_bytes) : std::vector<bool>();
         m_duplicatesKnown = true;
     }
     return m_duplicates;

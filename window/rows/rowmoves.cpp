@@ -29,7 +29,7 @@ int blockStart(int count, const QList<int> &selected, TRowMove move)
 
 } // namespace
 
-bool CanMoveRows(int count, const QList<int> &selected, TRowMove move)
+bool canMoveRows(int count, const QList<int> &selected, TRowMove move)
 {
     if (selected.isEmpty())
         return false;
@@ -38,11 +38,11 @@ bool CanMoveRows(int count, const QList<int> &selected, TRowMove move)
     return selected.first() != start || selected.last() != start + selected.size() - 1;
 }
 
-bool MoveSelectedRows(TDragListBox *list, TRowMove move)
+bool moveSelectedRows(TDragListBox *list, TRowMove move)
 {
     const QList<int> selected = list->selectedRowNumbers();
     const int count = list->count();
-    if (!CanMoveRows(count, selected, move))
+    if (!canMoveRows(count, selected, move))
         return false;
     const int start = blockStart(count, selected, move);
     const bool currentMoves = list->isRowSelected(list->currentRow());

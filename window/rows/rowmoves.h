@@ -13,11 +13,11 @@ enum class TRowMove { Up, Down, ToTop, ToBottom };
 
 // Whether moving the rows `selected` (ascending) of `count` rows would
 // change their order.
-bool CanMoveRows(int count, const QList<int> &selected, TRowMove move);
+bool canMoveRows(int count, const QList<int> &selected, TRowMove move);
 
 // Moves the selected rows of `list`; they stay selected, the current row
 // stays current, and the block is scrolled into view. Returns whether the
 // order changed.
-bool MoveSelectedRows(TDragListBox *list, TRowMove move);
+bool moveSelectedRows(TDragListBox *list, TRowMove move);
 
 } // namespace vantorel

@@ -52,7 +52,7 @@ void TestErrorGuard::dialogText()
 {
     QFETCH(QByteArray, message);
     QFETCH(QByteArray, text);
-    QCOMPARE(ErrorDialogText(message), text);
+    QCOMPARE(errorDialogText(message), text);
 }
 
 // A handler fails on a real click; the dialog shows the error, OK returns

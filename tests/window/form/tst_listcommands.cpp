@@ -31,7 +31,7 @@ QByteArray section(const QByteArray &name, const QString &letters)
 {
     QByteArray text = '[' + name + "]\r\n";
     for (int i = 0; i < letters.size(); ++i)
-        text += vantorel::LevelKey(i + 1) + '=' + letters.at(i).toLower().toLatin1() + ".qlv\r\n";
+        text += vantorel::levelKey(i + 1) + '=' + letters.at(i).toLower().toLatin1() + ".qlv\r\n";
     return text;
 }
 

@@ -68,9 +68,9 @@ void selectBAndC(MainWindow &w)
 QStringList rowsOnDisk(const TEditorWindow &editor)
 {
     const std::unique_ptr<vantorel::TIniDocument> doc =
-        vantorel::TIniDocument::Parse(QByteArray(), editor.folder.levelListBytes());
+        vantorel::TIniDocument::parse(QByteArray(), editor.folder.levelListBytes());
     QByteArrayList entries;
-    vantorel::LoadLevelList(*doc, editor.folder.native(), vantorel::typedBytes(TFormDriver(editor.window).gameModeBox->currentText()),
+    vantorel::loadLevelList(*doc, editor.folder.native(), vantorel::typedBytes(TFormDriver(editor.window).gameModeBox->currentText()),
                             entries);
     QStringList rows;
     for (const QByteArray &entry : std::as_const(entries))

@@ -73,7 +73,7 @@ void TestListRows::matchesFilter()
     QFETCH(QString, candidate);
     QFETCH(QString, filter);
     QFETCH(bool, matches);
-    QCOMPARE(MatchesFilter(candidate, filter), matches);
+    QCOMPARE(vantorel::matchesFilter(candidate, filter), matches);
 }
 
 void TestListRows::browserRows_data()
