@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 namespace vantorel {
@@ -28,14 +29,15 @@ TLevelListVersions::TLevelListVersions(QWidget *window, TLevelListPanel *levels)
     , m_window(window)
     , m_levels(levels)
 {
-    m_levels->history().setRecorder(
-        [this](const QByteArray &path, const QByteArray &bytes) { record(path, bytes); });
+    // The history is a member of the panel and goes before the panel's
+    // children, this among them; the guard covers any other order.
+    m_levels->history().setRecorder([self = QPointer(this)](const QByteArray &path, const QByteArray &bytes) {
+        if (self)
+            self->record(path, bytes);
+    });
 }
 
-TLevelListVersions::~TLevelListVersions()
-{
-    m_levels->history().setRecorder({});
-}
+TLevelListVersions::~TLevelListVersions() = default;
 
 QByteArray TLevelListVersions::storeRoot()
 {
