@@ -283,19 +283,6 @@ void dragWithin(benchmark::State &state, int rows)
     });
 }
 
-void dragWithinFloor(benchmark::State &state, int rows)
-{
-    guarded(state, [&] {
-        const QByteArrayList entries = TBenchData::levelRows(rows);
-        const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::open(floor.path());
-        // One write of the moved list, at the end of the drag.
-        for (auto _ : state)
-            saveLevelList(*doc, ModeA, entries);
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
-
 // ---- Switching the game mode ----
 
 // Down and Up in the game-mode box, alternately: each loads a level list.
@@ -502,7 +489,8 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
                            [n, drop](benchmark::State &state) { qtSelectionDrop(state, drop, n); });
         }
     }
-    addFigure(summary, "DragWithin", dragWithin, dragWithinFloor);
+    // The move writes the list once, at the end of the drag.
+    addFigure(summary, "DragWithin", dragWithin, saveRowsFloor);
     addFigure(summary, "SwitchGameMode", switchMode, switchModeFloor);
     addFigure(summary, "AddAll",
               [](benchmark::State &state, int n) { addFromBrowser(state, n, false); },

@@ -22,14 +22,15 @@ constexpr std::size_t TitleLength = 32;
     throw std::runtime_error(std::string(call) + " " + path + ": " + std::strerror(errno));
 }
 
-void readTitle(const char *path)
+// `name` relative to the folder `dir` (AT_FDCWD: the current directory).
+void readTitle(int dir, const char *name)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        fail("open", path);
+        fail("openat", name);
     char title[TitleLength];
     if (::pread(fd, title, TitleLength, TitleOffset) < 0)
-        fail("pread", path);
+        fail("pread", name);
     ::close(fd);
 }
 
@@ -93,7 +94,7 @@ std::size_t readTitlesOfDirectory(const std::string &dir)
         if (entry->d_name[0] == '.')
             continue; // "." and ".."; the data set has no hidden files
         std::strcpy(name, entry->d_name);
-        readTitle(path);
+        readTitle(AT_FDCWD, path);
         ++files;
     }
     ::closedir(stream);
@@ -105,15 +106,8 @@ std::size_t readTitlesIn(const std::string &dir, const std::vector<std::string> 
     const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         fail("open", dir);
-    for (const std::string &name : names) {
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            fail("openat", name);
-        char title[TitleLength];
-        if (::pread(fd, title, TitleLength, TitleOffset) < 0)
-            fail("pread", name);
-        ::close(fd);
-    }
+    for (const std::string &name : names)
+        readTitle(folder, name.c_str());
     ::close(folder);
     return names.size();
 }
