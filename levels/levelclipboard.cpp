@@ -5,6 +5,8 @@
 #include "storage/asciitext.h"
 #include "storage/filesystem.h"
 
+#include <algorithm>
+
 namespace vantorel {
 
 QByteArray packLevelNames(const QByteArrayList &names)
@@ -54,9 +56,11 @@ TPastedLevels pastableLevels(const QByteArray &dir, const QByteArrayList &names)
             ++pasted.unstorable;
             continue;
         }
-        // Only the folder's own level files, as the browser lists them.
+        // Only the folder's own level files, as the browser lists them: no
+        // separator of the system's ("\\" too on Windows) leads elsewhere.
         const QByteArray path = prefix + name;
-        if (!isLevelFileName(name) || name.contains('/') || !fs::fileExists(path)) {
+        if (!isLevelFileName(name) || std::any_of(name.begin(), name.end(), fs::isSeparator)
+            || !fs::fileExists(path)) {
             ++pasted.missing;
             continue;
         }

@@ -102,11 +102,15 @@ std::wstring prefixedPath(const std::wstring &wide)
         return {};
     }
     std::vector<std::wstring> parts;
+    // A path that ends in a separator, "." or ".." names a folder, never a
+    // file: it keeps a trailing separator, which no file answers to.
+    bool folder = true;
     for (size_t at = 0; at <= rest.size();) {
         size_t end = rest.find(L'\\', at);
         if (end == std::wstring::npos)
             end = rest.size();
         const std::wstring part = rest.substr(at, end - at);
+        folder = part.empty() || part == L"." || part == L"..";
         if (part == L"..") {
             if (!parts.empty())
                 parts.pop_back();
@@ -118,7 +122,7 @@ std::wstring prefixedPath(const std::wstring &wide)
     std::wstring full = root;
     for (const std::wstring &part : parts)
         full += L'\\' + part;
-    if (parts.empty())
+    if (parts.empty() || folder)
         full += L'\\';
     return full;
 }
@@ -178,7 +182,13 @@ std::wstring systemPath(const QByteArray &path)
 DWORD attributesOf(const QByteArray &path)
 {
     const std::wstring system = systemPath(path);
-    return system.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(system.c_str());
+    if (system.empty())
+        return INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = ::GetFileAttributesW(system.c_str());
+    // A name that ends in a separator is a folder's: a file does not answer.
+    if (isSlash(system.back()) && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return INVALID_FILE_ATTRIBUTES;
+    return attributes;
 }
 
 class THandle
@@ -211,7 +221,7 @@ private:
 HANDLE openForReading(const QByteArray &path)
 {
     const std::wstring system = systemPath(path);
-    if (system.empty()) {
+    if (system.empty() || isSlash(system.back())) { // no file, or a folder's name
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }

@@ -4,6 +4,7 @@
 
 #include "levels/levelclipboard.h"
 #include "storage/fileerror.h"
+#include "storage/filesystem.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -41,8 +42,12 @@ void TestLevelClipboard::initTestCase()
     QVERIFY(QDir(m_dir.path()).mkpath("sub"));
     QVERIFY(QDir(m_dir.path()).mkpath("dir.qlv"));
     testfiles::write(m_dir.filePath("sub/c.qlv"), testfiles::levelFile("Gamma"));
-    // A name that is no UTF-8.
+    // A name that is no UTF-8; on Windows a name in the ANSI code page.
+#ifndef Q_OS_WIN
     std::ofstream(dir().toStdString() + "/caf\xE9.qlv", std::ios::binary) << testfiles::levelFile("Caf\xE9").toStdString();
+#else
+    testfiles::write(m_dir.filePath(QString::fromLocal8Bit("caf\xE9.qlv")), testfiles::levelFile("Caf\xE9"));
+#endif
 }
 
 // QTemporaryDir cannot remove names that are no UTF-8.
@@ -65,7 +70,13 @@ void TestLevelClipboard::namesFromText_data()
     QTest::addColumn<QByteArrayList>("names");
     QTest::newRow("lines") << "a.qlv\nb.qlv\n" << QByteArrayList{"a.qlv", "b.qlv"};
     QTest::newRow("CR LF, blanks, empty lines") << " a.qlv\t\r\n\r\n\nb.qlv" << QByteArrayList{"a.qlv", "b.qlv"};
+#ifndef Q_OS_WIN
     QTest::newRow("typed as UTF-8") << QString::fromUtf8("café.qlv") << QByteArrayList{"caf\xC3\xA9.qlv"};
+#else
+    // Typed text takes the ANSI code page, as the names on disk.
+    QTest::newRow("typed, in the ANSI code page") << QString::fromUtf8("café.qlv")
+                                                  << QByteArrayList{testfiles::systemBytes(QString::fromUtf8("café.qlv"))};
+#endif
     QTest::newRow("nothing") << "" << QByteArrayList();
 }
 
@@ -87,8 +98,14 @@ void TestLevelClipboard::pastable_data()
         << QByteArrayList{"B.QLV", "a.qlv", "a.qlv"} << QByteArrayList{"B.QLV <Beta>", "a.qlv <Alpha>", "a.qlv <Alpha>"}
         << 0 << 0;
     QTest::newRow("exact bytes") << QByteArrayList{"caf\xE9.qlv"} << QByteArrayList{"caf\xE9.qlv <Caf\xE9>"} << 0 << 0;
+#ifndef Q_OS_WIN
     // Names are matched byte for byte, as the file system does here.
     QTest::newRow("other case") << QByteArrayList{"A.qlv"} << QByteArrayList() << 1 << 0;
+#else
+    // Windows ignores case: the name is the folder's file, kept as given.
+    QTest::newRow("other case") << QByteArrayList{"A.qlv"} << QByteArrayList{"A.qlv <Alpha>"} << 0 << 0;
+    QTest::newRow("another folder's file, by backslash") << QByteArrayList{"sub\\c.qlv"} << QByteArrayList() << 1 << 0;
+#endif
     QTest::newRow("no such file") << QByteArrayList{"gone.qlv", "a.qlv"} << QByteArrayList{"a.qlv <Alpha>"} << 1 << 0;
     QTest::newRow("no level file") << QByteArrayList{"notes.txt", "LevelList.ini"} << QByteArrayList() << 2 << 0;
     QTest::newRow("a folder") << QByteArrayList{"dir.qlv"} << QByteArrayList() << 1 << 0;
@@ -115,13 +132,15 @@ void TestLevelClipboard::pastable()
 void TestLevelClipboard::unreadableLevelThrows()
 {
     QTemporaryDir other;
-    // Reading /proc/self/mem at the title's offset fails even for root.
-    QVERIFY(QFile::link("/proc/self/mem", other.filePath("bad.qlv")));
+    // Reading /proc/self/mem at the title's offset fails even for root; on
+    // Windows the file is held open without sharing.
+    testfiles::TUnreadableFile bad(other.filePath("bad.qlv"));
+    const QByteArray folder = testfiles::native(QDir::toNativeSeparators(other.path()));
     try {
-        pastableLevels(testfiles::native(other.path()), {"bad.qlv"});
+        pastableLevels(folder, {"bad.qlv"});
         QFAIL("no exception");
     } catch (const TFileError &e) {
-        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + testfiles::native(other.path()) + "/bad.qlv\"");
+        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + folder + fs::Separator + "bad.qlv\"");
     }
 }
 

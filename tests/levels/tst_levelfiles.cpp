@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace vantorel;
 
@@ -67,7 +69,8 @@ void TestLevelFiles::readLevelTitleErrors()
     } catch (const TFileError &e) {
         QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + missing + '"');
     }
-    // A directory opens on Linux but is no level file.
+    // A directory opens on Linux but is no level file; on Windows it does
+    // not open.
     QDir(m_dir.path()).mkpath("d.qlv");
     QVERIFY_THROWS_EXCEPTION(TFileError, vantorel::readLevelTitle(testfiles::native(path("d.qlv"))));
 }
@@ -84,6 +87,7 @@ void TestLevelFiles::listsLevelFilesOnly()
     file("qlv");
     file("readme.txt");
     QDir(dir.path()).mkpath("x.qlv"); // a directory
+#ifndef Q_OS_WIN
     ::mkfifo(QFile::encodeName(dir.filePath("pipe.qlv")).constData(), 0644);
     QFile::link(dir.filePath("a.qlv"), dir.filePath("link.qlv"));
     QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.qlv"));
@@ -92,10 +96,20 @@ void TestLevelFiles::listsLevelFilesOnly()
     const QByteArray odd("\xE9t\xE9.qlv");
     const QByteArray oddPath = testfiles::native(dir.path()) + '/' + odd;
     ::close(::open(oddPath.constData(), O_CREAT | O_WRONLY, 0644));
+#else
+    // FIFOs and links are POSIX files; the name in the ANSI code page is
+    // made through the wide API, as Qt's names are Unicode.
+    const QByteArray odd = testfiles::systemBytes(QStringLiteral("\u00e9t\u00e9.qlv"));
+    file("\u00e9t\u00e9.qlv");
+#endif
 
     QByteArrayList names = scanLevelFiles(testfiles::native(dir.path())).names.toList();
     std::sort(names.begin(), names.end());
+#ifndef Q_OS_WIN
     QByteArrayList expected{".hidden.qlv", "CASTLE.QLV", "Mixed.QlV", "a.qlv", "link.qlv", odd};
+#else
+    QByteArrayList expected{".hidden.qlv", "CASTLE.QLV", "Mixed.QlV", "a.qlv", odd};
+#endif
     std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);
 }
@@ -137,7 +151,7 @@ void TestLevelFiles::emptyAndMissingDirectories()
 void TestLevelFiles::unreadableLevelStopsScan()
 {
     QTemporaryDir dir;
-    QFile::link("/proc/self/mem", dir.filePath("bad.qlv"));
+    testfiles::TUnreadableFile bad(dir.filePath("bad.qlv"));
     QVERIFY_THROWS_EXCEPTION(TFileError, scanLevelFiles(testfiles::native(dir.path())));
 }
 
@@ -149,6 +163,7 @@ void TestLevelFiles::listsOnlyNamesThatReadBack()
 {
     QTemporaryDir folder;
     const QByteArray dir = testfiles::native(folder.path());
+#ifndef Q_OS_WIN
     const QByteArrayList refused = {"evil\r\n[Injected]\r\n001=a.qlv", "cr\r.qlv", "lf\n.qlv",
                                     "a <b.qlv", "a>b.qlv", " lead.qlv", "\ttab.qlv", "\x01.qlv"};
     const QByteArrayList storable = {"a b.qlv", "back\\slash.qlv", "eq=ual.qlv", "semi;colon.qlv",
@@ -160,6 +175,15 @@ void TestLevelFiles::listsOnlyNamesThatReadBack()
         QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
         ::close(fd);
     }
+#else
+    // Windows names hold no control characters, "<" or ">", and "\" parts
+    // a path: of the names above only these can be made there.
+    const QByteArrayList refused = {" lead.qlv"};
+    const QByteArrayList storable = {"a b.qlv", "eq=ual.qlv", "semi;colon.qlv", "[bracket].qlv",
+                                     testfiles::systemBytes(QStringLiteral("\u00e9t\u00e9.qlv"))};
+    for (const QByteArray &name : refused + storable)
+        testfiles::write(folder.filePath(QString::fromLocal8Bit(name)), testfiles::levelFile("T"));
+#endif
 
     QByteArrayList listed = scanLevelFiles(dir).names.toList();
     std::sort(listed.begin(), listed.end());
@@ -181,9 +205,11 @@ void TestLevelFiles::listsOnlyNamesThatReadBack()
     for (int i = 0; i < listed.size(); ++i)
         QCOMPARE(loaded.at(2 * i), listed.at(i) + " <T>");
 
+#ifndef Q_OS_WIN
     for (const QByteArray &name : refused) // QTemporaryDir cannot name every one
         ::unlink((dir + '/' + name).constData());
     ::unlink((dir + "/\xE9t\xE9.qlv").constData());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLevelFiles)

@@ -1,4 +1,5 @@
 #include "storage/fileerror.h"
+#include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "levels/levellist.h"
 #include "testfiles.h"
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace vantorel;
 
@@ -17,7 +20,7 @@ class TestLevelList : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QByteArray dir() const { return testfiles::native(m_dir.path()); }
+    QByteArray dir() const { return testfiles::native(QDir::toNativeSeparators(m_dir.path())); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QByteArray iniBytes() const { return testfiles::read(path("LevelList.ini")); }
 
@@ -83,10 +86,20 @@ void TestLevelList::levelListPath_data()
 {
     QTest::addColumn<QByteArray>("dir");
     QTest::addColumn<QByteArray>("path");
+#ifndef Q_OS_WIN
     QTest::newRow("plain") << QByteArray("/games/f2") << QByteArray("/games/f2/LevelList.ini");
     QTest::newRow("trailing separator") << QByteArray("/games/f2/") << QByteArray("/games/f2/LevelList.ini");
     QTest::newRow("root") << QByteArray("/") << QByteArray("/LevelList.ini");
     QTest::newRow("backslash is a name character") << QByteArray("/g\\") << QByteArray("/g\\/LevelList.ini");
+#else
+    // Both separators end a folder; the one added is the system's.
+    QTest::newRow("plain") << QByteArray("C:\\games\\f2") << QByteArray("C:\\games\\f2\\LevelList.ini");
+    QTest::newRow("trailing separator") << QByteArray("C:\\games\\f2\\") << QByteArray("C:\\games\\f2\\LevelList.ini");
+    QTest::newRow("trailing slash") << QByteArray("C:/games/f2/") << QByteArray("C:/games/f2\\LevelList.ini");
+    QTest::newRow("root") << QByteArray("C:\\") << QByteArray("C:\\LevelList.ini");
+    QTest::newRow("share") << QByteArray("\\\\server\\share\\Ferrox2")
+                           << QByteArray("\\\\server\\share\\Ferrox2\\LevelList.ini");
+#endif
 }
 
 void TestLevelList::levelListPath()
@@ -160,6 +173,7 @@ void TestLevelList::load_data()
     QTest::newRow("duplicates kept")
         << QByteArray("[M]\r\n001=a.qlv\r\n002=a.qlv\r\n") << QByteArray("M")
         << QByteArrayList{"a.qlv <Alpha>", "a.qlv <Alpha>"} << 0 << 0;
+#ifndef Q_OS_WIN
     // A value is a level when a regular file is at the directory + "/" +
     // value, whatever path it takes; folders, FIFOs and NUL bytes are not.
     const QByteArray self = QFileInfo(m_dir.path()).fileName().toUtf8();
@@ -179,6 +193,27 @@ void TestLevelList::load_data()
                       "005=/a.qlv\r\n006=sub/../b.qlv\r\n007=a.qlv/\r\n")
         << QByteArray("M") << QByteArrayList{"link.qlv <Alpha>", "/a.qlv <Alpha>", "sub/../b.qlv <Beta>"}
         << 4 << 0;
+#else
+    // On Windows both separators part a value's path, a value that starts
+    // with one still lies in the directory, names ignore case, and device
+    // names (NUL, CON) are files of the directory like any other; a value
+    // that ends in a separator names a folder, never a file.
+    const QByteArray self = QFileInfo(m_dir.path()).fileName().toLocal8Bit();
+    QTest::newRow("values with a path")
+        << QByteArray("[M]\r\n001=../" + self + "/b.qlv\r\n002=sub/a.qlv\r\n003=..\r\n004=.\r\n"
+                      "005=\\a.qlv\r\n006=a.qlv\r\n007=sub\r\n008=\r\n009=sub\\a.qlv\r\n"
+                      "010=..\\" + self + "\\sub\\..\\b.qlv\r\n011=sub\\\r\n")
+            + QByteArray("012=a.qlv\0x\r\n", 13)
+        << QByteArray("M")
+        << QByteArrayList{"../" + self + "/b.qlv <Beta>", "sub/a.qlv <Sub>", "\\a.qlv <Alpha>", "a.qlv <Alpha>",
+                          "sub\\a.qlv <Sub>", "..\\" + self + "\\sub\\..\\b.qlv <Beta>"}
+        << 6 << 0;
+    QTest::newRow("case, devices and a leading separator")
+        << QByteArray("[M]\r\n001=A.QLV\r\n002=NUL\r\n003=con.qlv\r\n004=COM1\r\n"
+                      "005=/a.qlv\r\n006=sub/../b.qlv\r\n007=a.qlv/\r\n008=a.qlv\\\r\n")
+        << QByteArray("M") << QByteArrayList{"A.QLV <Alpha>", "/a.qlv <Alpha>", "sub/../b.qlv <Beta>"}
+        << 5 << 0;
+#endif
     QTest::newRow("missing game mode") << QByteArray("[M]\r\n001=a.qlv\r\n") << QByteArray("X")
                                        << QByteArrayList{} << 0 << 0;
 }
@@ -193,12 +228,14 @@ void TestLevelList::load()
 
     QDir(m_dir.path()).mkpath("sub");
     testfiles::write(path("sub/a.qlv"), testfiles::levelFile("Sub"));
+#ifndef Q_OS_WIN
     testfiles::write(path("back\\slash.qlv"), testfiles::levelFile("Back"));
     QCOMPARE(::mkfifo(testfiles::native(path("pipe.qlv")).constData(), 0600), 0);
     QVERIFY(QFile::link(path("a.qlv"), path("link.qlv")));
     QVERIFY(QFile::link(path("nowhere.qlv"), path("dangling.qlv")));
     QVERIFY(QFile::link(path("sub"), path("dirlink.qlv")));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), path("null.qlv")));
+#endif
     auto doc = openWith(ini);
     QByteArrayList loaded{"before"};
     loadLevelList(*doc, dir(), mode, loaded);
@@ -239,15 +276,16 @@ void TestLevelList::hiddenBesideNotFound()
 
 void TestLevelList::loadStopsAtUnreadableLevel()
 {
-    // Reading /proc/self/mem at the title's offset fails even for root.
-    QFile::link("/proc/self/mem", path("bad.qlv"));
+    // Reading /proc/self/mem at the title's offset fails even for root; on
+    // Windows the file is held open without sharing.
+    testfiles::TUnreadableFile bad(path("bad.qlv"));
     auto doc = openWith("[M]\r\n001=a.qlv\r\n002=bad.qlv\r\n003=b.qlv\r\n");
     QByteArrayList rows;
     try {
         loadLevelList(*doc, dir(), "M", rows);
         QFAIL("no exception");
     } catch (const TFileError &e) {
-        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + dir() + "/bad.qlv\"");
+        QCOMPARE(QByteArray(e.what()), "Unable to open file \"" + dir() + fs::Separator + "bad.qlv\"");
     }
     QCOMPARE(rows, QByteArrayList{"a.qlv <Alpha>"});
 }
