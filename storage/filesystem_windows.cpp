@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 // The file system on Windows. Paths and names are bytes in the ANSI code
 // page, as the game reads them from its files; every call goes through the
 // wide API, so a name is never narrowed by the system's best-fit mapping.
@@ -247,6 +249,9 @@ bool readChunk(HANDLE file, char *data, qsizetype size, DWORD *got)
     return ::ReadFile(file, data, DWORD(std::min<qsizetype>(size, 1 << 30)), got, nullptr) != 0;
 }
 
+// What a save carries over from the file it replaces.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // The temporary file of a save, in the target's folder; removed unless it
 // was moved over the target.
 class TTemporaryFile
@@ -257,7 +262,7 @@ public:
         const std::wstring prefix = target + L".vantorel-" + std::to_wstring(::GetCurrentProcessId()) + L'-';
         for (int attempt = 0; attempt < 100 && !m_file.valid(); ++attempt) {
             m_name = prefix + std::to_wstring(QRandomGenerator::global()->generate());
-            m_file.reset(::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            m_file.reset(::CreateFileW(m_name.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!m_file.valid() && ::GetLastError() != ERROR_FILE_EXISTS
                 && ::GetLastError() != ERROR_ALREADY_EXISTS)
@@ -280,17 +285,51 @@ public:
     HANDLE handle() const { return m_file.get(); }
     void close() { m_file.reset(); }
 
-    // ReplaceFileW keeps the old file's attributes, ACL and creation time;
-    // a new file is moved into place, written through to the disk.
-    bool moveOver(const std::wstring &target, bool exists)
+    // The new file takes on what the old one had that a new file lacks:
+    // its creation time, the attributes kept and its ACL. Done by us, as
+    // ReplaceFileW would, because ReplaceFileW is no single rename: under
+    // Wine it moves the old file aside first, so a save killed in between
+    // left no "LevelList.ini" at all. Best effort: a file system that
+    // keeps none of these still takes the save.
+    void takeOver(const std::wstring &target)
     {
-        bool moved = exists
-            && ::ReplaceFileW(target.c_str(), m_name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr);
-        // Gone meanwhile: then it is a new file after all.
-        if (!moved && (!exists || ::GetLastError() == ERROR_FILE_NOT_FOUND))
-            moved = ::MoveFileExW(m_name.c_str(), target.c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const THandle old(::CreateFileW(target.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!old.valid())
+            return;
+        FILE_BASIC_INFO basic{};
+        if (::GetFileInformationByHandleEx(old.get(), FileBasicInfo, &basic, sizeof basic)) {
+            FILE_BASIC_INFO taken{};
+            taken.CreationTime = basic.CreationTime;
+            taken.FileAttributes = basic.FileAttributes & KeptAttributes; // 0: left as it is
+            ::SetFileInformationByHandle(m_file.get(), FileBasicInfo, &taken, sizeof taken);
+        }
+        PACL dacl = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (::GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor)
+                == ERROR_SUCCESS
+            && dacl) {
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+            const SECURITY_INFORMATION which = DACL_SECURITY_INFORMATION
+                | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+            ::SetSecurityInfo(m_file.get(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+        }
+        if (descriptor)
+            ::LocalFree(descriptor);
+    }
+
+    // One rename, which either happens whole or not at all, written through
+    // to the disk. A file another program holds without sharing its
+    // deletion is not replaced.
+    bool moveOver(const std::wstring &target)
+    {
+        const bool moved =
+            ::MoveFileExW(m_name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (moved)
             m_name.clear();
         return moved;
@@ -301,14 +340,14 @@ private:
     std::wstring m_name;
 };
 
-// ReplaceFileW carries the old file's attributes over; Wine's does not, and
-// a hidden "LevelList.ini" must not come back visible.
+// Set on the new file by its handle; a file system that takes them only by
+// name (Wine keeps them beside the file) gets them here after the rename,
+// so that a hidden "LevelList.ini" never comes back visible.
 void keepAttributes(const std::wstring &target, DWORD old)
 {
-    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD now = ::GetFileAttributesW(target.c_str());
-    if (now != INVALID_FILE_ATTRIBUTES && (now & Kept) != (old & Kept))
-        ::SetFileAttributesW(target.c_str(), (now & ~Kept) | (old & Kept));
+    if (now != INVALID_FILE_ATTRIBUTES && (now & KeptAttributes) != (old & KeptAttributes))
+        ::SetFileAttributesW(target.c_str(), (now & ~KeptAttributes) | (old & KeptAttributes));
 }
 
 bool writeAll(HANDLE file, const char *data, qsizetype size, qint64 *total)
@@ -504,7 +543,7 @@ void writeFileAtomically(const QByteArray &path, QByteArrayView bytes)
         throw TFileError::createError(path);
     // A file another program holds without letting it be deleted (the game
     // while it runs) cannot be replaced: told before anything is written,
-    // as a failed ReplaceFileW may leave a backup of its own behind.
+    // so that no temporary file is made for nothing.
     if (exists) {
         const THandle probe(::CreateFileW(target.c_str(), DELETE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -519,8 +558,10 @@ void writeFileAtomically(const QByteArray &path, QByteArrayView bytes)
         throw TFileError::writeError();
     if (!::FlushFileBuffers(file.handle()))
         throw TFileError::writeError();
+    if (exists)
+        file.takeOver(target);
     file.close();
-    if (!file.moveOver(target, exists))
+    if (!file.moveOver(target))
         throw TFileError::createError(path);
     if (exists)
         keepAttributes(target, attributes);

@@ -12,17 +12,22 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <filesystem>
-#include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <map>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 using namespace vantorel;
 
@@ -30,6 +35,52 @@ namespace {
 
 const QByteArray OldContent = "[A]\r\n001=old.qlv\r\n";
 const QByteArray NewContent = "[A]\r\n001=x.qlv\r\n";
+#ifdef Q_OS_WIN
+// Owners, modes, links of the POSIX kind, FIFOs and devices do not exist
+// here: the cases made of them skip.
+const char PosixOnly[] = "made of symbolic links, FIFOs, devices or file owners, as POSIX systems have them";
+#define POSIX_ONLY(...) Prepare()
+
+// Every entry of a folder as a line: "name: file <bytes>", "name: dir",
+// ...; a subfolder's entries follow it as "sub/name: ...". Names in the
+// ANSI code page, as the file layer has them.
+QByteArrayList snapshot(const QByteArray &dir)
+{
+    const QDir folder(QString::fromLocal8Bit(dir));
+    QByteArrayList names;
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        names << name.toLocal8Bit();
+    std::sort(names.begin(), names.end());
+    QByteArrayList lines;
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = dir + '/' + name;
+        const QFileInfo info(QString::fromLocal8Bit(path));
+        if (info.isDir()) {
+            lines << name + ": dir";
+            for (const QByteArray &line : snapshot(path))
+                lines << name + '/' + line;
+        } else if (info.isFile()) {
+            lines << name + ": file " + testfiles::read(info.filePath());
+        } else {
+            lines << name + ": other";
+        }
+    }
+    return lines;
+}
+
+void writeRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    testfiles::write(QString::fromLocal8Bit(path), bytes);
+}
+
+bool hardLink(const QByteArray &existing, const QByteArray &at)
+{
+    return ::CreateHardLinkW(reinterpret_cast<const wchar_t *>(QString::fromLocal8Bit(at).utf16()),
+                             reinterpret_cast<const wchar_t *>(QString::fromLocal8Bit(existing).utf16()), nullptr);
+}
+#else
+#define POSIX_ONLY(...) Prepare(__VA_ARGS__)
+
 constexpr uid_t Stranger = 4242;
 constexpr gid_t StrangersGroup = 4343;
 // The ordinary user a test drops to: "nobody" and "nogroup".
@@ -88,6 +139,11 @@ void writeRaw(const QByteArray &path, const QByteArray &bytes)
     std::fclose(file);
 }
 
+bool hardLink(const QByteArray &existing, const QByteArray &at)
+{
+    return ::link(existing.constData(), at.constData()) == 0;
+}
+
 // The process id of a process that has ended.
 pid_t deadProcess()
 {
@@ -97,6 +153,8 @@ pid_t deadProcess()
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+#endif
 
 // Opens, changes and flushes "LevelList.ini" at `path`; the error's message,
 // or "" when the save went through.
@@ -112,6 +170,7 @@ QByteArray saveThrough(const QByteArray &path)
     return {};
 }
 
+#ifndef Q_OS_WIN
 // saveThrough(path) in a child process that runs as `Ordinary`, for whom
 // permissions hold, unlike for root. Needs root.
 QByteArray saveThroughAsOrdinaryUser(const QByteArray &path)
@@ -184,6 +243,7 @@ void setAcl(const QByteArray &path, const QByteArray &acl)
     if (::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
         qFatal("cannot set the ACL of %s", path.constData());
 }
+#endif
 
 // The folder of a test: a game folder, and a folder "outside" it.
 struct TFolders
@@ -210,7 +270,12 @@ class TestFileSafety : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { fs::testing::setUnnamedTemporaryFiles(true); }
+    void cleanup()
+    {
+#ifndef Q_OS_WIN
+        fs::testing::setUnnamedTemporaryFiles(true);
+#endif
+    }
     void readingNeverBlocksOnAFifo();
     void saveTarget_data();
     void saveTarget();
@@ -230,6 +295,10 @@ private slots:
 // its opening, must neither hang the reader nor count as the file.
 void TestFileSafety::readingNeverBlocksOnAFifo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("FIFOs and the exchange of two names (renameat2) are POSIX; reads that never wait for a held file are "
+          "tst_windowsfiles's");
+#else
     TFolders folders;
     const QByteArray file = folders.levelList();
     const QByteArray other = folders.game() + "/swap";
@@ -284,6 +353,7 @@ void TestFileSafety::readingNeverBlocksOnAFifo()
     QVERIFY2(!hung, "reading blocked on a FIFO");
     QVERIFY(opens > 100);
     QCOMPARE(unexpected, QByteArrayList());
+#endif
 }
 
 // What a save does to the file, the links on the way to it and everything
@@ -298,13 +368,18 @@ void TestFileSafety::saveTarget_data()
     QTest::addColumn<QByteArrayList>("game");
     QTest::addColumn<QByteArrayList>("outside");
 
+#ifndef Q_OS_WIN
     const auto link = [](const QByteArray &target, const QByteArray &at) {
         if (::symlink(target.constData(), at.constData()) != 0)
             qFatal("cannot link %s", at.constData());
     };
+#endif
     const auto old = [](const TFolders &f) { writeRaw(f.outside() + "/mine.ini", OldContent); };
     const QByteArray oldLine = "mine.ini: file " + OldContent;
     const QByteArray newLine = "mine.ini: file " + NewContent;
+#ifdef Q_OS_WIN
+    Q_UNUSED(newLine);
+#endif
 
     QTest::newRow("no file yet") << Prepare([](const TFolders &) {}) << false << true
                                  << QByteArrayList{"LevelList.ini: file " + NewContent}
@@ -313,14 +388,14 @@ void TestFileSafety::saveTarget_data()
         << Prepare([](const TFolders &f) { writeRaw(f.levelList(), OldContent); }) << false << true
         << QByteArrayList{"LevelList.ini: file " + NewContent} << QByteArrayList{};
     QTest::newRow("our own link")
-        << Prepare([=](const TFolders &f) {
+        << POSIX_ONLY([=](const TFolders &f) {
                old(f);
                link("../outside/mine.ini", f.levelList());
            })
         << false << true << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
         << QByteArrayList{newLine};
     QTest::newRow("two links of ours in a row")
-        << Prepare([=](const TFolders &f) {
+        << POSIX_ONLY([=](const TFolders &f) {
                old(f);
                link("mine.ini", f.outside() + "/hop.ini");
                link("../outside/hop.ini", f.levelList());
@@ -328,7 +403,7 @@ void TestFileSafety::saveTarget_data()
         << false << true << QByteArrayList{"LevelList.ini: link -> ../outside/hop.ini"}
         << QByteArrayList{"hop.ini: link -> mine.ini", newLine};
     QTest::newRow("another user's link in our folder")
-        << Prepare([=](const TFolders &f) {
+        << POSIX_ONLY([=](const TFolders &f) {
                old(f);
                link("../outside/mine.ini", f.levelList());
                QCOMPARE(::lchown(f.levelList().constData(), Stranger, StrangersGroup), 0);
@@ -336,7 +411,7 @@ void TestFileSafety::saveTarget_data()
         << true << false << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
         << QByteArrayList{oldLine};
     QTest::newRow("the folder owner's link out of the folder")
-        << Prepare([=](const TFolders &f) {
+        << POSIX_ONLY([=](const TFolders &f) {
                old(f);
                link("../outside/mine.ini", f.levelList());
                QCOMPARE(::lchown(f.levelList().constData(), Stranger, StrangersGroup), 0);
@@ -345,30 +420,30 @@ void TestFileSafety::saveTarget_data()
         << true << false << QByteArrayList{"LevelList.ini: link -> ../outside/mine.ini"}
         << QByteArrayList{oldLine};
     QTest::newRow("dangling link")
-        << Prepare([=](const TFolders &f) { link("../outside/new.ini", f.levelList()); }) << false
+        << POSIX_ONLY([=](const TFolders &f) { link("../outside/new.ini", f.levelList()); }) << false
         << false << QByteArrayList{"LevelList.ini: link -> ../outside/new.ini"} << QByteArrayList{};
     QTest::newRow("link to a FIFO")
-        << Prepare([=](const TFolders &f) {
+        << POSIX_ONLY([=](const TFolders &f) {
                QCOMPARE(::mkfifo((f.outside() + "/pipe").constData(), 0600), 0);
                link("../outside/pipe", f.levelList());
            })
         << false << false << QByteArrayList{"LevelList.ini: link -> ../outside/pipe"}
         << QByteArrayList{"pipe: fifo"};
     QTest::newRow("link to a device")
-        << Prepare([=](const TFolders &f) { link("/dev/null", f.levelList()); }) << false << false
+        << POSIX_ONLY([=](const TFolders &f) { link("/dev/null", f.levelList()); }) << false << false
         << QByteArrayList{"LevelList.ini: link -> /dev/null"} << QByteArrayList{};
     QTest::newRow("link loop")
-        << Prepare([=](const TFolders &f) { link("LevelList.ini", f.levelList()); }) << false
+        << POSIX_ONLY([=](const TFolders &f) { link("LevelList.ini", f.levelList()); }) << false
         << false << QByteArrayList{"LevelList.ini: link -> LevelList.ini"} << QByteArrayList{};
     QTest::newRow("FIFO")
-        << Prepare([](const TFolders &f) { QCOMPARE(::mkfifo(f.levelList().constData(), 0600), 0); })
+        << POSIX_ONLY([](const TFolders &f) { QCOMPARE(::mkfifo(f.levelList().constData(), 0600), 0); })
         << false << false << QByteArrayList{"LevelList.ini: fifo"} << QByteArrayList{};
     // Several names for one file: the save replaces this name only, and
     // never writes into a file under another name.
     QTest::newRow("second hard link")
         << Prepare([=](const TFolders &f) {
                old(f);
-               QCOMPARE(::link((f.outside() + "/mine.ini").constData(), f.levelList().constData()), 0);
+               QVERIFY(hardLink(f.outside() + "/mine.ini", f.levelList()));
            })
         << false << true << QByteArrayList{"LevelList.ini: file " + NewContent}
         << QByteArrayList{oldLine};
@@ -381,8 +456,14 @@ void TestFileSafety::saveTarget()
     QFETCH(bool, saved);
     QFETCH(QByteArrayList, game);
     QFETCH(QByteArrayList, outside);
+#ifdef Q_OS_WIN
+    Q_UNUSED(asStranger);
+    if (!prepare)
+        QSKIP(PosixOnly);
+#else
     if (asStranger && ::geteuid() != 0)
         QSKIP("planting another user's link needs root");
+#endif
 
     TFolders folders;
     prepare(folders);
@@ -397,6 +478,9 @@ void TestFileSafety::saveTarget()
 // its other extended attributes.
 void TestFileSafety::saveCarriesOwnerModeAndAttributes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("owners, modes and extended attributes are POSIX; tst_windowsfiles checks the attributes a save keeps");
+#else
     if (::geteuid() != 0)
         QSKIP("giving a file to another user needs root");
     TFolders folders;
@@ -445,6 +529,7 @@ void TestFileSafety::saveCarriesOwnerModeAndAttributes()
     }
     if (!set.count("system.posix_acl_access"))
         qWarning("the file system of %s takes no ACL; only the mode was checked", file.constData());
+#endif
 }
 
 // A save by an ordinary user, set up by root: the file must be one the
@@ -455,6 +540,9 @@ void TestFileSafety::saveCarriesOwnerModeAndAttributes()
 // where given), the next save goes through.
 void TestFileSafety::saveAsOrdinaryUser_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("becoming another user (setuid) and POSIX permissions and ACLs; Wine shows no NTFS ACL");
+#else
     QTest::addColumn<Prepare>("prepare");
     QTest::addColumn<bool>("acl"); // the case needs ACLs on the test's file system
     QTest::addColumn<bool>("saved");
@@ -611,10 +699,12 @@ void TestFileSafety::saveAsOrdinaryUser_data()
                QCOMPARE(::link((f.outside() + "/mine.ini").constData(), f.levelList().constData()), 0);
            })
         << false << false << QByteArrayList{oldFile} << QByteArrayList{oldMine} << none;
+#endif
 }
 
 void TestFileSafety::saveAsOrdinaryUser()
 {
+#ifndef Q_OS_WIN
     QFETCH(Prepare, prepare);
     QFETCH(bool, acl);
     QFETCH(bool, saved);
@@ -648,6 +738,7 @@ void TestFileSafety::saveAsOrdinaryUser()
         QCOMPARE(saveThroughAsOrdinaryUser(folders.levelList()), QByteArray());
         QCOMPARE(snapshot(folders.game()), QByteArrayList{"LevelList.ini: file " + NewContent});
     }
+#endif
 }
 
 // A save killed halfway leaves its named temporary file behind. A save
@@ -657,6 +748,10 @@ void TestFileSafety::saveAsOrdinaryUser()
 // removes those of any file of ours. Nothing that is not ours goes.
 void TestFileSafety::leftoversOfKilledSaves_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("leftovers are named by the POSIX user id and removed by the POSIX file layer; Windows saves name theirs "
+          "by process only and leave a killed save's file");
+#endif
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<bool>("listed");     // the folder is listed after the save
     QTest::addColumn<bool>("mineRemoved"); // the leftover of LevelList.ini
@@ -673,6 +768,7 @@ void TestFileSafety::leftoversOfKilledSaves()
     QFETCH(bool, listed);
     QFETCH(bool, mineRemoved);
     QFETCH(bool, otherRemoved);
+#ifndef Q_OS_WIN
     fs::testing::setUnnamedTemporaryFiles(unnamed);
     TFolders folders;
     const QByteArray uid = QByteArray::number(::geteuid());
@@ -706,6 +802,12 @@ void TestFileSafety::leftoversOfKilledSaves()
     for (const QByteArray &name : std::as_const(left))
         expected << name + ": file partial";
     QCOMPARE(snapshot(folders.game()), expected);
+#else
+    Q_UNUSED(unnamed);
+    Q_UNUSED(listed);
+    Q_UNUSED(mineRemoved);
+    Q_UNUSED(otherRemoved);
+#endif
 }
 
 void TestFileSafety::failedSaveLeavesNoTemporaryFile_data()
@@ -718,7 +820,11 @@ void TestFileSafety::failedSaveLeavesNoTemporaryFile_data()
 void TestFileSafety::failedSaveLeavesNoTemporaryFile()
 {
     QFETCH(bool, unnamed);
+#ifndef Q_OS_WIN
     fs::testing::setUnnamedTemporaryFiles(unnamed);
+#else
+    Q_UNUSED(unnamed); // Windows saves have named temporary files only
+#endif
     TFolders folders;
     writeRaw(folders.levelList(), OldContent);
     auto doc = TIniDocument::open(folders.levelList());
@@ -745,7 +851,11 @@ void TestFileSafety::folderWhosePathIsNotUtf8()
 {
     TFolders folders;
     const QByteArray dir = folders.outside() + "/g\xe9";
+#ifndef Q_OS_WIN
     QCOMPARE(::mkdir(dir.constData(), 0755), 0);
+#else
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(dir))); // in the ANSI code page
+#endif
     writeRaw(dir + "/a.qlv", testfiles::levelFile("Alpha"));
     writeRaw(dir + "/b.qlv", testfiles::levelFile("Beta"));
     writeRaw(dir + "/LevelList.ini", "[CTF]\r\n001=a.qlv\r\n");
@@ -761,7 +871,9 @@ void TestFileSafety::folderWhosePathIsNotUtf8()
     createGameMode(*doc, "Race");
 
     const QByteArrayList after = snapshot(dir);
+#ifndef Q_OS_WIN
     std::filesystem::remove_all(dir.constData()); // QTemporaryDir cannot name it
+#endif
     QCOMPARE(after, (QByteArrayList{
                         "LevelList.ini: file [CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n\r\n[Race]\r\n",
                         "a.qlv: file " + testfiles::levelFile("Alpha"),
