@@ -40,7 +40,7 @@ void renameOver(const QString &path, const QByteArray &bytes)
 {
     const QString temporary = path + QStringLiteral(".new");
     testfiles::write(temporary, bytes);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+    if (!testfiles::renameOver(temporary, path))
         qFatal("cannot rename over %s", qPrintable(path));
 }
 
@@ -50,9 +50,10 @@ void renameOver(const QString &path, const QByteArray &bytes)
 class TInstall
 {
 public:
-    QString games() const { return m_root.filePath(QStringLiteral("games")); }
-    QString folder() const { return games() + QStringLiteral("/Ferrox2"); }
-    QString levelList() const { return folder() + QStringLiteral("/LevelList.ini"); }
+    // With the system's separators, as the window names them.
+    QString games() const { return QDir::toNativeSeparators(m_root.filePath(QStringLiteral("games"))); }
+    QString folder() const { return games() + QDir::separator() + QStringLiteral("Ferrox2"); }
+    QString levelList() const { return folder() + QDir::separator() + QStringLiteral("LevelList.ini"); }
     QByteArray levelListBytes() const { return testfiles::read(levelList()); }
 
     void install(const QByteArray &levelList) const
@@ -165,6 +166,9 @@ void TestFolderWatch::folderRemovedAndRestored()
     QFETCH(FolderStep, remove);
     QFETCH(FolderStep, restore);
     QFETCH(QByteArray, restored);
+#ifdef Q_OS_WIN
+    QSKIP("the folder is removed or moved from under the window; on Windows it stays while the window watches it");
+#endif
 
     TInstall install;
     install.install(Start);

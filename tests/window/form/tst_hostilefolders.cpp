@@ -17,14 +17,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <list>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using vantorel::MainWindow;
 
@@ -40,6 +48,27 @@ QByteArray native(const QString &dir, const QByteArray &name)
     return testfiles::native(dir) + '/' + name;
 }
 
+#ifdef Q_OS_WIN
+// Files held open without sharing, as the game may hold them: reads fail
+// while the test runs. Let go at its end.
+std::list<std::unique_ptr<testfiles::TUnreadableFile>> heldFiles;
+
+void unreadable(const QByteArray &path)
+{
+    heldFiles.push_back(std::make_unique<testfiles::TUnreadableFile>(QString::fromLocal8Bit(path)));
+}
+
+// A name in the ANSI code page, as the file layer has it.
+void writeRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    testfiles::write(QString::fromLocal8Bit(path), bytes);
+}
+
+void removeRaw(const QByteArray &path)
+{
+    QFile::remove(QString::fromLocal8Bit(path));
+}
+#else
 // A file whose name may hold any bytes; Qt's file names cannot.
 void writeRaw(const QByteArray &path, const QByteArray &bytes)
 {
@@ -47,6 +76,11 @@ void writeRaw(const QByteArray &path, const QByteArray &bytes)
     if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
         qFatal("cannot write %s", path.constData());
     ::close(fd);
+}
+
+void removeRaw(const QByteArray &path)
+{
+    ::unlink(path.constData());
 }
 
 void symlinkTo(const QByteArray &target, const QByteArray &path)
@@ -63,18 +97,46 @@ void fifo(const QByteArray &path)
         qFatal("cannot make the FIFO %s", path.constData());
 }
 
+// Reading /proc/self/mem fails whoever runs the test.
+void unreadable(const QByteArray &path)
+{
+    symlinkTo("/proc/self/mem", path);
+}
+#endif
+
 // "LevelList.ini" as it stands: its kind, inode and bytes (a regular file
 // only), and the names in the folder but the level files, which are the
 // tests' own to change. A rewrite with the same bytes still gets a new inode.
 struct TFolderState
 {
+#ifdef Q_OS_WIN
+    DWORD type = 0; // its attributes
+    quint64 inode = 0; // the file's index in its volume
+#else
     mode_t type = 0;
     ino_t inode = 0;
+#endif
     QByteArray bytes;
     QStringList names;
 
     explicit TFolderState(const QString &dir)
     {
+#ifdef Q_OS_WIN
+        // Asked without access to the content, which a held file grants.
+        const QString path = dir + QStringLiteral("/LevelList.ini");
+        const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info)) {
+            type = info.dwFileAttributes;
+            inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+            if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                bytes = testfiles::read(path);
+        }
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+#else
         struct stat st {};
         if (::lstat(native(dir, "LevelList.ini").constData(), &st) == 0) {
             type = st.st_mode & S_IFMT;
@@ -82,6 +144,7 @@ struct TFolderState
             if (S_ISREG(st.st_mode))
                 bytes = testfiles::read(dir + QStringLiteral("/LevelList.ini"));
         }
+#endif
         for (const QString &name :
              QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             if (!name.endsWith(QLatin1String(".qlv")))
@@ -175,6 +238,14 @@ QByteArray withNuls(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
+// Cases made of FIFOs and symbolic links, which are POSIX files: on Windows
+// the row's part is empty and the row skips.
+#ifdef Q_OS_WIN
+#define POSIX_ONLY(Type, ...) Type()
+#else
+#define POSIX_ONLY(Type, ...) Type(__VA_ARGS__)
+#endif
+
 const QByteArray TwoModes = "[A]\r\n001=a.qlv\r\n\r\n[B]\r\n001=a.qlv\r\n002=b.qlv\r\n";
 
 void twoLevels(const QString &dir)
@@ -258,38 +329,39 @@ void TestHostileFolders::hostileFolder_data()
         QCOMPARE(TFormDriver(window).levelList->rows()->allBytes().toList(), QByteArrayList{"huge.qlv <Huge>"});
         switchGameModes(window, dir);
     }) << 1 << 1 << 1 << QString();
-    QTest::newRow("symbolic-link loop") << Prepare([](const QString &dir) {
+    QTest::newRow("symbolic-link loop") << POSIX_ONLY(Prepare, [](const QString &dir) {
         twoLevels(dir);
         symlinkTo("x.qlv", native(dir, "x.qlv"));
         testfiles::write(dir + QStringLiteral("/LevelList.ini"), "[A]\r\n001=x.qlv\r\n002=a.qlv\r\n");
     }) << Action(switchGameModes) << 1 << 2 << 1 << QString();
-    QTest::newRow("FIFO") << Prepare([](const QString &dir) {
+    QTest::newRow("FIFO") << POSIX_ONLY(Prepare, [](const QString &dir) {
         twoLevels(dir);
         fifo(native(dir, "x.qlv"));
         testfiles::write(dir + QStringLiteral("/LevelList.ini"), "[A]\r\n001=x.qlv\r\n002=a.qlv\r\n");
     }) << Action(switchGameModes) << 1 << 2 << 1 << QString();
-    QTest::newRow("LevelList.ini a FIFO") << Prepare([](const QString &dir) {
+    QTest::newRow("LevelList.ini a FIFO") << POSIX_ONLY(Prepare, [](const QString &dir) {
         twoLevels(dir);
         fifo(native(dir, "LevelList.ini"));
     }) << Action(switchGameModes) << 0 << 2 << 0 << QString();
-    QTest::newRow("LevelList.ini a link loop") << Prepare([](const QString &dir) {
+    QTest::newRow("LevelList.ini a link loop") << POSIX_ONLY(Prepare, [](const QString &dir) {
         twoLevels(dir);
         symlinkTo("LevelList.ini", native(dir, "LevelList.ini"));
     }) << Action(switchGameModes) << 0 << 2 << 0 << QString();
 
     // Files that cannot be read: a link to /proc/self/mem is a regular file
-    // whose reads fail, whoever runs the test.
+    // whose reads fail, whoever runs the test; on Windows a file another
+    // program holds open without sharing.
     QTest::newRow("LevelList.ini unreadable") << Prepare([](const QString &dir) {
         twoLevels(dir);
-        symlinkTo("/proc/self/mem", native(dir, "LevelList.ini"));
+        unreadable(native(dir, "LevelList.ini"));
     }) << Action(switchGameModes) << 0 << 2 << 0 << QStringLiteral("Unable to open file \"%1/LevelList.ini\"");
     QTest::newRow("level file unreadable") << Prepare([](const QString &dir) {
         twoLevels(dir);
-        symlinkTo("/proc/self/mem", native(dir, "c.qlv"));
+        unreadable(native(dir, "c.qlv"));
     }) << Action(switchGameModes) << 0 << 0 << 0 << QStringLiteral("Unable to open file \"%1/c.qlv\"");
     QTest::newRow("level file unreadable when its mode is shown")
         << Prepare(twoLevels) << Action([](MainWindow &window, const QString &dir) {
-               symlinkTo("/proc/self/mem", native(dir, "b.qlv"));
+               unreadable(native(dir, "b.qlv"));
                const TFormDriver form(window);
                QTest::keyClick(form.gameModeBox, Qt::Key_Down);
                // The rows read so far, and no edits that would drop the rest.
@@ -298,13 +370,13 @@ void TestHostileFolders::hostileFolder_data()
            })
         << 2 << 2 << 1 << QStringLiteral("Unable to open file \"%1/b.qlv\"");
     QTest::newRow("level file removed, then added")
-        << Prepare(twoLevels) << addAfter([](const QByteArray &path) { ::unlink(path.constData()); })
+        << Prepare(twoLevels) << addAfter([](const QByteArray &path) { removeRaw(path); })
         << 2 << 2 << 1 << QStringLiteral("Unable to open file \"%1/b.qlv\"");
     QTest::newRow("level file made unreadable, then added")
-        << Prepare(twoLevels) << addAfter([](const QByteArray &path) { symlinkTo("/proc/self/mem", path); })
+        << Prepare(twoLevels) << addAfter([](const QByteArray &path) { unreadable(path); })
         << 2 << 2 << 1 << QStringLiteral("Unable to open file \"%1/b.qlv\"");
     QTest::newRow("level file replaced by a FIFO, then added")
-        << Prepare(twoLevels) << addAfter([](const QByteArray &path) { fifo(path); })
+        << Prepare(twoLevels) << POSIX_ONLY(Action, addAfter([](const QByteArray &path) { fifo(path); }))
         << 2 << 2 << 1 << QStringLiteral("Unable to open file \"%1/b.qlv\"");
 }
 
@@ -316,9 +388,20 @@ void TestHostileFolders::hostileFolder()
     QFETCH(int, levels);
     QFETCH(int, listed);
     QFETCH(QString, error);
+#ifdef Q_OS_WIN
+    if (!prepare || !action)
+        QSKIP("made of FIFOs or symbolic links, which are POSIX files");
+#endif
 
     QTemporaryDir folder;
+#ifdef Q_OS_WIN
+    // The window names the folder with the system's separators.
+    const QString dir = QDir::toNativeSeparators(QFileInfo(folder.path()).canonicalFilePath());
+    error.replace(QLatin1String("%1/"), QLatin1String("%1\\"));
+    const auto release = qScopeGuard([] { heldFiles.clear(); });
+#else
     const QString dir = QFileInfo(folder.path()).canonicalFilePath();
+#endif
     prepare(dir);
     const TFolderState before(dir);
 
@@ -351,6 +434,11 @@ void TestHostileFolders::hostileFolder()
 // bytes, and read back from "LevelList.ini".
 void TestHostileFolders::namesThatAreNotUtf8()
 {
+#ifdef Q_OS_WIN
+    // The same bytes, in the ANSI code page.
+    if (::GetACP() != 1252)
+        QSKIP("the ANSI code page is not Windows-1252");
+#endif
     QTemporaryDir folder;
     const QString dir = QFileInfo(folder.path()).canonicalFilePath();
     const QByteArray latin1 = "caf\xE9.qlv";
@@ -384,8 +472,8 @@ void TestHostileFolders::namesThatAreNotUtf8()
     QCOMPARE(testfiles::read(dir + QStringLiteral("/LevelList.ini")), expected);
     QCOMPARE(answer.answered(), 0);
     // QTemporaryDir cannot name these files.
-    ::unlink(native(dir, latin1).constData());
-    ::unlink(native(dir, broken).constData());
+    removeRaw(native(dir, latin1));
+    removeRaw(native(dir, broken));
 }
 
 // A save that fails after "LevelList.ini" was begun, as on a full disk: the

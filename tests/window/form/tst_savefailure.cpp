@@ -14,7 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using vantorel::MainWindow;
 
@@ -36,8 +38,12 @@ int rowOf(const vantorel::TDragListBox *list, const QString &text)
 
 void writeRaw(const QByteArray &path, const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    testfiles::write(QString::fromLocal8Bit(path), bytes); // bytes in the ANSI code page
+#else
     std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
     file.write(bytes.constData(), bytes.size());
+#endif
 }
 
 } // namespace
@@ -72,6 +78,9 @@ void TestSaveFailure::writeOfTheOldListKeepsFailing()
 {
     QFETCH(bool, byClose);
     QFETCH(bool, drop);
+#ifdef Q_OS_WIN
+    QSKIP("the folder is removed from under the window; on Windows it stays while the window watches it");
+#endif
 
     TGameFolder first;
     first.addLevel("a.qlv", "A");
@@ -179,11 +188,20 @@ void TestSaveFailure::utf16LevelListIsNotRead()
 void TestSaveFailure::folderPathThatIsNotUtf8()
 {
     TGameFolder parent;
+#ifndef Q_OS_WIN
     const QByteArray dir = parent.native() + "/g\xe9";
     QCOMPARE(::mkdir(dir.constData(), 0755), 0); // Qt's names cannot carry the byte
+#else
+    // "\xe9" in the ANSI code page; Windows names hold no "<", so the name
+    // that would not read back is not made.
+    const QByteArray dir = parent.native() + "\\g\xe9";
+    QVERIFY(QDir().mkdir(QString::fromLocal8Bit(dir)));
+#endif
     writeRaw(dir + "/a.qlv", testfiles::levelFile("Alpha"));
     writeRaw(dir + "/b.qlv", testfiles::levelFile("Beta"));
+#ifndef Q_OS_WIN
     writeRaw(dir + "/x <y.qlv", testfiles::levelFile("Hidden"));
+#endif
     writeRaw(dir + "/LevelList.ini", "[CTF]\r\n001=a.qlv\r\n");
     TSettingsFile settings;
     settings.write(TSettingsFile::remembering(dir));
@@ -200,9 +218,14 @@ void TestSaveFailure::folderPathThatIsNotUtf8()
     QVERIFY(window.close());
 
     QCOMPARE(answer.answered(), 0);
+#ifndef Q_OS_WIN
     std::ifstream file((dir + "/LevelList.ini").toStdString(), std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     QCOMPARE(QByteArray::fromStdString(saved), QByteArray("[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n"));
+#else
+    QCOMPARE(testfiles::read(QString::fromLocal8Bit(dir + "/LevelList.ini")),
+             QByteArray("[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n"));
+#endif
     QCOMPARE(settings.bytes(), TSettingsFile::remembering(dir));
 }
 
