@@ -22,11 +22,25 @@ private:
 
     static bool makeDemo(const QString &dir)
     {
+#ifdef Q_OS_WIN
+        // A Windows program cannot start the shell script: the build made the
+        // folder beforehand, and it is copied.
+        const QDir made(QStringLiteral(MADE_DEMO));
+        if (!QDir().mkpath(dir) || made.entryList(QDir::Files).isEmpty())
+            return false;
+        for (const QString &name : made.entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(QDir(dir).filePath(name));
+            if (!QFile::copy(made.filePath(name), QDir(dir).filePath(name)))
+                return false;
+        }
+        return true;
+#else
         QProcess script;
         script.setProcessChannelMode(QProcess::ForwardedChannels);
         script.start(QStringLiteral(MAKE_DEMO), {dir});
         return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit
             && script.exitCode() == 0;
+#endif
     }
     QHash<QString, QByteArray> contents() const
     {
@@ -82,6 +96,9 @@ void TestDemoFolder::levelListHasTwoGameModes()
 
 void TestDemoFolder::runningAgainChangesNothing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("runs the shell script again, which a Windows program cannot start");
+#endif
     const QString levelList = QDir(demo()).filePath(QStringLiteral("LevelList.ini"));
     const auto before = contents();
     QVERIFY(makeDemo(demo()));
