@@ -40,8 +40,17 @@ void renameOver(const QString &path, const QByteArray &bytes)
 {
     const QString temporary = path + QStringLiteral(".new");
     testfiles::write(temporary, bytes);
+#ifdef Q_OS_WIN
+    // Windows refuses a rename over a file while any program has it open,
+    // as the editor has for the moment it reads it: the writer tries again.
+    for (int attempt = 0; attempt < 200 && !testfiles::renameOver(temporary, path); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (QFileInfo::exists(temporary))
+        qFatal("cannot rename over %s", qPrintable(path));
+#else
     if (!testfiles::renameOver(temporary, path))
         qFatal("cannot rename over %s", qPrintable(path));
+#endif
 }
 
 // A game folder installed at <root>/games/Ferrox2, so that the folder and
