@@ -1,4 +1,4 @@
-// The level list's commands beyond the spec's: cut, copy and paste (keys
+// The commands that rework a whole level list: cut, copy and paste (keys
 // and menu entries, the clipboard's text and exact bytes), the find field,
 // the orders, duplicates marked and removed, and copying and renaming a
 // game mode from the game-mode box's menu. Each checks what
