@@ -127,15 +127,6 @@ QPoint rowCentre(const vantorel::TDragListBox *list, int row)
     return list->rowRect(row).center();
 }
 
-std::vector<TRow> levelRowsOf(const QByteArrayList &entries)
-{
-    std::vector<TRow> rows;
-    rows.reserve(size_t(entries.size()));
-    for (const QByteArray &entry : entries)
-        rows.push_back(levelEntryRow(entry));
-    return rows;
-}
-
 // ---- Delete ----
 
 // Which rows a Delete removes: a selection, with the focus on its first row.
@@ -159,7 +150,7 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         TLevelListFile file(dir, {ModeA}, entries);
         TEditWindow started(dir);
         vantorel::TDragListBox *list = started.form.levelList;
-        const std::vector<TRow> full = levelRowsOf(entries);
+        const std::vector<TRow> full = levelEntryRows(entries);
         std::vector<int> picked;
         for (int row = 0; row < rows; ++row) {
             if (edit.selected(row, rows))

@@ -128,6 +128,15 @@ TRow levelEntryRow(const QByteArray &entry)
     return {entry, displayText(entry)};
 }
 
+std::vector<TRow> levelEntryRows(const QByteArrayList &entries)
+{
+    std::vector<TRow> rows;
+    rows.reserve(size_t(entries.size()));
+    for (const QByteArray &entry : entries)
+        rows.push_back(levelEntryRow(entry));
+    return rows;
+}
+
 TRow plainRow(const QByteArray &bytes)
 {
     return {bytes, displayText(bytes)};

@@ -34,6 +34,7 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
 void sortRows(std::vector<TRow> &rows);
 
 TRow levelEntryRow(const QByteArray &entry);
+std::vector<TRow> levelEntryRows(const QByteArrayList &entries);
 TRow plainRow(const QByteArray &bytes);
 
 // The item data role that holds a row's exact bytes.

@@ -83,11 +83,7 @@ void TLevelListClipboard::paste()
         TDragListBox *list = m_levels->levelList();
         const int current = list->currentRow();
         const int first = current == -1 ? list->count() : current + 1;
-        std::vector<TRow> rows;
-        rows.reserve(size_t(pasted.entries.size()));
-        for (const QByteArray &entry : pasted.entries)
-            rows.push_back(levelEntryRow(entry));
-        list->rows()->insertRows(first, rows);
+        list->rows()->insertRows(first, levelEntryRows(pasted.entries));
         // The pasted rows are selected, the last of them current.
         QList<int> inserted(pasted.entries.size());
         std::iota(inserted.begin(), inserted.end(), first);

@@ -128,13 +128,7 @@ void TLevelListPanel::loadLevelList()
     if (!document())
         return;
     QByteArrayList entries;
-    const auto show = [&] {
-        std::vector<TRow> rows;
-        rows.reserve(size_t(entries.size()));
-        for (const QByteArray &entry : std::as_const(entries))
-            rows.push_back(levelEntryRow(entry));
-        m_levelList->rows()->appendRows(rows);
-    };
+    const auto show = [&] { m_levelList->rows()->appendRows(levelEntryRows(entries)); };
     try {
         vantorel::loadLevelList(*document(), m_folder, selectedGameMode(), entries);
     } catch (...) {
@@ -205,7 +199,7 @@ QString TLevelListPanel::refusedGameModeName(const QByteArray &name) const
     return vantorel::refusedGameModeName(gameModes(m_gameModeBox), name);
 }
 
-void TLevelListPanel::save()
+void TLevelListPanel::save(TEditHistory::TSave when)
 {
     const QByteArray mode = selectedGameMode();
     if (mode.isNull() || !document())
@@ -213,7 +207,7 @@ void TLevelListPanel::save()
     // The save writes the rows shown, with another program's change to
     // them merged in; what it took in is shown, and told of, anew.
     m_notice->clear();
-    m_history.writeLevelList(mode, m_levelList->rows()->allBytes());
+    m_history.writeLevelList(mode, m_levelList->rows()->allBytes(), when);
 }
 
 void TLevelListPanel::writeWholeFile(const QByteArray &bytes)
@@ -289,11 +283,7 @@ void TLevelListPanel::endRowDrag(bool droppedHere)
         save();
         return;
     }
-    const QByteArray mode = selectedGameMode();
-    if (mode.isNull() || !document())
-        return;
-    m_notice->clear();
-    m_history.writeLevelList(mode, m_levelList->rows()->allBytes(), TEditHistory::TSave::IfChanged);
+    save(TEditHistory::TSave::IfChanged);
 }
 
 TEditView TLevelListPanel::captureView() const

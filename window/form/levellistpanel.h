@@ -69,8 +69,9 @@ public:
     void removeGameMode();
 
     // Writes the shown rows as the selected game mode's level list; an edit
-    // of rows another program changed meanwhile goes onto its rows.
-    void save();
+    // of rows another program changed meanwhile goes onto its rows. With
+    // IfChanged nothing is written when the file's bytes would stay.
+    void save(TEditHistory::TSave when = TEditHistory::TSave::Always);
     // Writes `bytes` as the whole file, exactly (an earlier version taken
     // back), and shows it: the game mode shown stays when it is there, and
     // the selection follows its rows.
