@@ -103,13 +103,20 @@ bool TEditHistory::canRedo() const
     return m_index < count() && !m_baseline.hasPendingChange();
 }
 
-void TEditHistory::write(const std::function<void(TIniDocument &doc)> &change)
+// A change that could not be written, met by another program's change:
+// the user keeps it, or it is dropped for what the file holds now.
+void TEditHistory::resolvePendingChange()
 {
     if (m_baseline.hasPendingChange()) {
         if (const auto now = m_baseline.outsideChange(m_document->fileName());
             now && !m_window.keepPendingChange(m_path))
             m_baseline.revert(*m_document, *now);
     }
+}
+
+void TEditHistory::write(const std::function<void(TIniDocument &doc)> &change)
+{
+    resolvePendingChange();
     writeChecked([&change](TIniDocument &doc, bool) { change(doc); });
 }
 
@@ -175,11 +182,7 @@ void TEditHistory::writeLevelList(const QByteArray &mode, const TPackedBytes &ro
         }
         saveLevelList(doc, mode, merged ? *merged : rows);
     };
-    if (m_baseline.hasPendingChange()) {
-        if (const auto now = m_baseline.outsideChange(m_document->fileName());
-            now && !m_window.keepPendingChange(m_path))
-            m_baseline.revert(*m_document, *now);
-    }
+    resolvePendingChange();
     writeChecked(save);
     if (merged) {
         // The window shows what the file holds now, its selection following

@@ -194,6 +194,7 @@ private:
         int moveId = -1;
     };
 
+    void resolvePendingChange();
     void writeChecked(const std::function<void(TIniDocument &doc, bool tookIn)> &change);
     void push(TStep step, bool joinable);
     void beginAction();

@@ -48,7 +48,8 @@ QByteArrayList levelNamesFromText(const QString &text)
 TPastedLevels pastableLevels(const QByteArray &dir, const QByteArrayList &names)
 {
     TPastedLevels pasted;
-    const QByteArray prefix = fs::includeTrailingSeparator(dir);
+    const fs::TFolder folder(dir);
+    QByteArray title;
     for (const QByteArray &name : names) {
         // A name the list cannot write and read back would turn into
         // another name, or split the line, in "LevelList.ini".
@@ -58,13 +59,12 @@ TPastedLevels pastableLevels(const QByteArray &dir, const QByteArrayList &names)
         }
         // Only the folder's own level files, as the browser lists them: no
         // separator of the system's ("\\" too on Windows) leads elsewhere.
-        const QByteArray path = prefix + name;
         if (!isLevelFileName(name) || std::any_of(name.begin(), name.end(), fs::isSeparator)
-            || !fs::fileExists(path)) {
+            || !readLevelTitle(folder, name, &title)) {
             ++pasted.missing;
             continue;
         }
-        pasted.entries.append(name + " <" + readLevelTitle(path) + '>');
+        pasted.entries.append(name + " <" + title + '>');
     }
     return pasted;
 }

@@ -30,15 +30,14 @@ qsizetype writeLevelKey(char *out, int number)
     return padding + length;
 }
 
-// The length of the file name at the start of a level entry ("name <title>"):
-// it ends two characters before the first '<'.
-qsizetype levelFileNameLength(QByteArrayView entry)
-{
-    const qsizetype lt = entry.indexOf('<');
-    return lt >= 1 ? lt - 1 : entry.size();
-}
-
 } // namespace
+
+QByteArrayView levelEntryFileName(QByteArrayView entry)
+{
+    // The name ends two characters before the first '<'.
+    const qsizetype lt = entry.indexOf('<');
+    return lt >= 1 ? entry.first(lt - 1) : entry;
+}
 
 QByteArray levelKey(int number)
 {
@@ -56,7 +55,7 @@ QByteArray extractLevelFileName(const QByteArray &entry, bool titleFirst)
     if (entry.isEmpty())
         return {};
     if (!titleFirst)
-        return entry.left(levelFileNameLength(entry));
+        return levelEntryFileName(entry).toByteArray();
     // "title <name>": the name follows the last '<'; '>' are dropped.
     const qsizetype lt = entry.lastIndexOf('<');
     QByteArray name = entry.mid(lt + 1);
@@ -148,7 +147,7 @@ void putRows(TIniDocument &doc, const QByteArray &mode, const Rows &rows)
         char *key = keys.data() + i * LevelKeyMaxLength;
         const QByteArrayView row = rows.at(i);
         values.append({QByteArrayView(key, writeLevelKey(key, i + 1)),
-                       row.first(levelFileNameLength(row))});
+                       levelEntryFileName(row)});
     }
     doc.setValues(mode, values);
 }

@@ -20,6 +20,8 @@ QByteArray levelKey(int number);
 // The path of "LevelList.ini" in the game directory `dir`.
 QByteArray levelListPath(const QByteArray &dir);
 
+// The file name (the bytes before " <") of a level entry.
+QByteArrayView levelEntryFileName(QByteArrayView entry);
 // The file name held in a level or browser entry. `titleFirst` is true only
 // for browser entries that begin with the title.
 QByteArray extractLevelFileName(const QByteArray &entry, bool titleFirst);

@@ -210,14 +210,6 @@ std::vector<int> identity(int count)
 
 } // namespace
 
-QByteArrayView levelEntryFileName(QByteArrayView entry)
-{
-    // As extractLevelFileName: the name ends two characters before the
-    // first '<'.
-    const qsizetype lt = entry.indexOf('<');
-    return lt >= 1 ? entry.first(lt - 1) : entry;
-}
-
 std::vector<int> sortedLevelRows(const TPackedBytes &entries, TLevelSortKey key, bool descending)
 {
     // The order of the file browser (browserOrder): by "first <second>" as

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "levels/levellist.h"
 #include "storage/packedbytes.h"
 
 #include <vector>
@@ -10,9 +11,6 @@ class QRandomGenerator;
 // row numbers in the new order: row i of the result is row from[i] of the
 // level entries ("file name <title>") passed in. Rows left out are removed.
 namespace vantorel {
-
-// The file name (the bytes before " <") of a level entry.
-QByteArrayView levelEntryFileName(QByteArrayView entry);
 
 // Sorted as the file browser sorts its rows: by the text shown, ignoring
 // case, rows equal but for case by their bytes. By file name the rows
