@@ -18,6 +18,7 @@ class TLevelCounts
 {
 public:
     void clear();
+    void reserve(qsizetype levels) { m_counts.reserve(levels); }
     void add(QByteArrayView entry);
     void remove(QByteArrayView entry);
 

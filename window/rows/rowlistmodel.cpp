@@ -96,8 +96,10 @@ void TRowListModel::setMarksDuplicates(bool marks)
 void TRowListModel::countAllLevels()
 {
     m_levelCounts.clear();
-    if (countsLevels())
-        countLevels(m_bytes, 0, m_bytes.size(), true);
+    if (!countsLevels())
+        return;
+    m_levelCounts.reserve(m_bytes.size());
+    countLevels(m_bytes, 0, m_bytes.size(), true);
 }
 
 void TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added)
