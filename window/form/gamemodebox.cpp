@@ -2,6 +2,7 @@
 
 #include "levels/bytetext.h"
 #include "levels/listrows.h"
+#include "window/form/dialogs.h"
 
 #include <QComboBox>
 
@@ -57,6 +58,20 @@ QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &na
     const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
                                                                            : checkGameModeName(existing, name);
     return refusalText(check, name);
+}
+
+bool askGameModeName(QWidget *window, const QString &caption, const QString &prompt, const QString &initial,
+                     const QByteArrayList &existing, QByteArray *name)
+{
+    QString text;
+    if (!askText(window, caption, prompt, &text, initial) || (!initial.isEmpty() && text == initial))
+        return false;
+    *name = typedBytes(text);
+    const QString refusal = refusedGameModeName(existing, *name);
+    if (refusal.isEmpty())
+        return true;
+    showError(window, caption, refusal);
+    return false;
 }
 
 QString refusalText(TGameModeName check, const QByteArray &name)
