@@ -43,13 +43,26 @@ void setGameModes(QComboBox *box, const QByteArrayList &names)
     setRows(box, rows);
 }
 
+int gameModeIndex(const QComboBox *box, const QByteArray &name)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (gameModeAt(box, i) == name)
+            return i;
+    }
+    return -1;
+}
+
+void selectGameMode(QComboBox *box, const QByteArray &name)
+{
+    const int index = gameModeIndex(box, name);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
 void addGameMode(QComboBox *box, const QByteArray &name)
 {
     setGameModes(box, gameModes(box) << name);
-    for (int i = 0; i < box->count(); ++i) {
-        if (gameModeAt(box, i) == name)
-            box->setCurrentIndex(i);
-    }
+    selectGameMode(box, name);
 }
 
 QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &name)

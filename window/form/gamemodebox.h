@@ -16,6 +16,10 @@ QByteArrayList gameModes(const QComboBox *box);
 // The exact bytes of the game mode at `index`.
 QByteArray gameModeAt(const QComboBox *box, int index);
 void setGameModes(QComboBox *box, const QByteArrayList &names);
+// Where the game mode `name`, byte for byte, stands in the box; -1 if not.
+int gameModeIndex(const QComboBox *box, const QByteArray &name);
+// Selects the game mode `name` where the box holds it.
+void selectGameMode(QComboBox *box, const QByteArray &name);
 // Adds `name` at its sorted place and selects it.
 void addGameMode(QComboBox *box, const QByteArray &name);
 

@@ -61,14 +61,7 @@ void TGameModeCommands::renameGameMode()
         return;
     m_levels->history().write([&](TIniDocument &doc) { vantorel::renameGameMode(doc, mode, name); });
     setGameModes(m_box, others << name);
-    select(name);
-}
-
-void TGameModeCommands::select(const QByteArray &name)
-{
-    const int index = gameModes(m_box).indexOf(name);
-    if (index >= 0)
-        m_box->setCurrentIndex(index);
+    selectGameMode(m_box, name);
 }
 
 } // namespace vantorel

@@ -32,8 +32,6 @@ public:
     void renameGameMode();
 
 private:
-    void select(const QByteArray &name);
-
     QWidget *m_window;
     TLevelListPanel *m_levels;
     QComboBox *m_box;

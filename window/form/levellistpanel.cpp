@@ -296,7 +296,7 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
         showFirstGameMode();
         return;
     }
-    const int index = gameModes(m_gameModeBox).indexOf(view.gameMode);
+    const int index = gameModeIndex(m_gameModeBox, view.gameMode);
     enableControls(TControls::Editable);
     m_gameModeBox->setCurrentIndex(std::max(index, 0));
     if (rows == TRows::Known && index >= 0 && view.rowsKnown) {
