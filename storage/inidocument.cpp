@@ -76,7 +76,7 @@ qsizetype countUpTo(QByteArrayView text, char c, qsizetype most)
     qsizetype count = 0;
     const char *p = text.data();
     const char *const end = p + text.size();
-    while (count < most && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p))))) {
+    while (count < most && p < end && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p))))) {
         ++count;
         ++p;
     }
