@@ -6,6 +6,7 @@
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -78,24 +79,30 @@ struct TNumbering
 {
     qsizetype count = 0;
     bool inOrder = true;
+    qsizetype valueBytes = 0;
 };
 
 TNumbering numberingOf(const TIniDocument &doc, const QByteArray &mode)
 {
     TNumbering numbering;
     char key[LevelKeyMaxLength];
-    doc.forEachEntry(mode, [&](QByteArrayView name, QByteArrayView) {
+    doc.forEachEntry(mode, [&](QByteArrayView name, QByteArrayView value) {
         ++numbering.count;
+        numbering.valueBytes += value.size();
         if (numbering.inOrder)
             numbering.inOrder = name == QByteArrayView(key, writeLevelKey(key, int(numbering.count)));
     });
     return numbering;
 }
 
-// Calls `add(name, title)` for each level of `mode`, in order.
-template <typename Add>
-void readLevels(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode, Add add)
+// Calls `add(name, title)` for each level of `mode`, in order, after
+// `reserve(rows, bytes)` with at least the rows and bytes of the rows made
+// of them.
+template <typename Reserve, typename Add>
+void readLevels(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode, Reserve reserve, Add add)
 {
+    const TNumbering numbering = numberingOf(doc, mode);
+    reserve(numbering.count, numbering.valueBytes + numbering.count * (LevelTitleLength + 3));
     const fs::TFolder folder(dir);
     QByteArray title;
     // Any value naming a regular file from the game directory is a level,
@@ -106,7 +113,7 @@ void readLevels(const TIniDocument &doc, const QByteArray &dir, const QByteArray
         if (readLevelTitle(folder, name, &title))
             add(name, title);
     };
-    if (numberingOf(doc, mode).inOrder) {
+    if (numbering.inOrder) {
         doc.forEachEntry(mode, [&](QByteArrayView, QByteArrayView value) { read(value.toByteArray()); });
         return;
     }
@@ -121,20 +128,29 @@ void readLevels(const TIniDocument &doc, const QByteArray &dir, const QByteArray
 void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows)
 {
-    readLevels(doc, dir, mode,
-               [&rows](const QByteArray &name, const QByteArray &title) { rows.append(name + " <" + title + '>'); });
+    readLevels(
+        doc, dir, mode, [&rows](qsizetype count, qsizetype) { rows.reserve(rows.size() + count); },
+        [&rows](const QByteArray &name, const QByteArray &title) { rows.append(name + " <" + title + '>'); });
 }
 
 void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    TPackedBytes &rows)
 {
-    // Each row is made in one buffer, kept from row to row.
+    // Room for all rows at once, so that the rows are never copied as they
+    // grow; what is left over goes back at the end. Each row is made in one
+    // buffer, kept from row to row.
+    const auto reserve = [&rows](qsizetype count, qsizetype bytes) {
+        if (rows.isEmpty())
+            rows.reserve(count, bytes);
+    };
     QByteArray row;
-    readLevels(doc, dir, mode, [&](const QByteArray &name, const QByteArray &title) {
+    const auto add = [&](const QByteArray &name, const QByteArray &title) {
         row.resize(0);
         row.append(name).append(" <").append(title).append('>');
         rows.append(row);
-    });
+    };
+    const auto squeeze = qScopeGuard([&rows] { rows.squeeze(); });
+    readLevels(doc, dir, mode, reserve, add);
 }
 
 namespace {

@@ -125,6 +125,7 @@ void TLevelListPanel::showFirstGameMode()
 void TLevelListPanel::loadLevelList()
 {
     m_levelList->clear();
+    m_history.showingLevelList(selectedGameMode());
     if (!document())
         return;
     TPackedBytes entries;
