@@ -38,17 +38,64 @@ void trim(const char *&begin, const char *&end)
         --end;
 }
 
+// Where each line of a text ends, at a CR, an LF or the text's end. The
+// next CR and the next LF are each looked for once with memchr and kept
+// until passed, so a file of LF or of CR lines alone is still one pass.
+class TLineEnds
+{
+public:
+    explicit TLineEnds(QByteArrayView text)
+        : m_end(text.data() + text.size())
+    {
+    }
+
+    const char *after(const char *p)
+    {
+        m_cr = nextOf('\r', m_cr, p);
+        m_lf = nextOf('\n', m_lf, p);
+        return std::min(m_cr, m_lf);
+    }
+
+private:
+    const char *nextOf(char c, const char *known, const char *p) const
+    {
+        if (known && known >= p)
+            return known;
+        const void *found = std::memchr(p, c, size_t(m_end - p));
+        return found ? static_cast<const char *>(found) : m_end;
+    }
+
+    const char *m_end;
+    const char *m_cr = nullptr;
+    const char *m_lf = nullptr;
+};
+
+// How often `c` stands in `text`, counted up to `most`.
+qsizetype countUpTo(QByteArrayView text, char c, qsizetype most)
+{
+    qsizetype count = 0;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (count < most && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p))))) {
+        ++count;
+        ++p;
+    }
+    return count;
+}
+
 // Whether `content` holds more than `limit` section headers, as the parse
 // reads them; stops at the first one too many.
 bool holdsMoreSections(QByteArrayView content, qsizetype limit)
 {
+    // Every header holds a '[': most files have far fewer of them.
+    if (countUpTo(content, '[', limit + 1) <= limit)
+        return false;
     qsizetype count = 0;
     const char *p = content.data();
     const char *const end = p + content.size();
+    TLineEnds lineEnds(content);
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
+        const char *eol = lineEnds.after(p);
         const char *b = p;
         const char *e = eol;
         trim(b, e);
@@ -280,10 +327,9 @@ void TIniDocument::parse(const QByteArray &content)
     reset();
     const char *p = content.constData();
     const char *const end = p + content.size();
+    TLineEnds lineEnds(content);
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
+        const char *eol = lineEnds.after(p);
         const bool crlf = end - eol >= 2 && eol[0] == '\r' && eol[1] == '\n';
         const char *next = std::min(end, eol + (crlf ? 2 : 1));
         addLine(content, p, eol, next, crlf);

@@ -102,28 +102,38 @@ TPackedTexts TRowListModel::allTexts() const
 void TRowListModel::setMarksDuplicates(bool marks)
 {
     m_marksDuplicates = marks;
-    rowsChanged();
+    countAllLevels();
 }
 
-const std::vector<bool> &TRowListModel::duplicates() const
+void TRowListModel::countAllLevels()
 {
-    if (!m_duplicatesKnown) {
-        m_duplicates = m_marksDuplicates && !holdsFiles() ? duplicateLevelRows(m_bytes) : std::vector<bool>();
-        m_duplicatesKnown = true;
+    m_levelCounts.clear();
+    if (!countsLevels())
+        return;
+    m_levelCounts.reserve(m_bytes.size());
+    countLevels(m_bytes, 0, m_bytes.size(), true);
+}
+
+void TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added)
+{
+    if (!countsLevels())
+        return;
+    for (qsizetype row = first; row < first + count; ++row) {
+        if (added)
+            m_levelCounts.add(rows.at(row));
+        else
+            m_levelCounts.remove(rows.at(row));
     }
-    return m_duplicates;
 }
 
 bool TRowListModel::isDuplicate(int row) const
 {
-    const std::vector<bool> &marked = duplicates();
-    return row >= 0 && size_t(row) < marked.size() && marked[size_t(row)];
+    return countsLevels() && row >= 0 && row < rowCount() && m_levelCounts.isDuplicate(m_bytes.at(row));
 }
 
 bool TRowListModel::hasDuplicates() const
 {
-    const std::vector<bool> &marked = duplicates();
-    return std::find(marked.cbegin(), marked.cend(), true) != marked.cend();
+    return countsLevels() && m_levelCounts.hasDuplicates();
 }
 
 QVariant TRowListModel::data(const QModelIndex &index, int role) const
@@ -151,10 +161,10 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
+    countLevels(m_bytes, row, count, false);
     m_bytes.remove(row, count);
     if (!m_plainTexts)
         m_texts.remove(row, count);
-    rowsChanged();
     endRemoveRows();
     return true;
 }
@@ -175,7 +185,7 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     m_bytes = packed<TPackedBytes>(rows, bytesOf);
     m_plainTexts = std::ranges::all_of(rows, isPlain);
     m_texts = m_plainTexts ? TPackedTexts() : packed<TPackedTexts>(rows, textOf);
-    rowsChanged();
+    countAllLevels();
     endResetModel();
 }
 
@@ -188,7 +198,7 @@ void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std
     m_files = files;
     m_titleFirst = titleFirst;
     m_shown = std::move(shown);
-    rowsChanged();
+    countAllLevels();
     endResetModel();
 }
 
@@ -201,10 +211,11 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
     if (!std::ranges::all_of(rows, isPlain))
         keepTexts();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_bytes.insert(first, packed<TPackedBytes>(rows, bytesOf));
+    const TPackedBytes added = packed<TPackedBytes>(rows, bytesOf);
+    countLevels(added, 0, added.size(), true);
+    m_bytes.insert(first, added);
     if (!m_plainTexts)
         m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
-    rowsChanged();
     endInsertRows();
 }
 
@@ -228,13 +239,13 @@ void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
             texts.append(levelEntryText(entries.at(i)));
     }
     beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
+    countLevels(entries, 0, entries.size(), true);
     if (m_bytes.isEmpty())
         m_bytes = entries;
     else
         m_bytes.insert(first, entries);
     if (!m_plainTexts)
         m_texts.insert(first, texts);
-    rowsChanged();
     endInsertRows();
 }
 
@@ -245,23 +256,14 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
-    // A new order of the same rows keeps each row's duplicate mark: the
-    // marks move with their rows rather than being found again.
-    const bool sameRows = from.size() == to.size() && std::ranges::none_of(to, [](int row) { return row < 0; });
-    std::optional<std::vector<bool>> marks;
-    if (sameRows && m_duplicatesKnown) {
-        marks.emplace(m_duplicates.empty() ? 0 : from.size());
-        for (size_t i = 0; i < marks->size(); ++i)
-            (*marks)[i] = m_duplicates[size_t(from[i])];
+    // Only the rows left out change the counts.
+    for (size_t row = 0; row < to.size(); ++row) {
+        if (to[row] < 0)
+            countLevels(m_bytes, qsizetype(row), 1, false);
     }
     m_bytes = m_bytes.picked(from);
     if (!m_plainTexts)
         m_texts = m_texts.picked(from);
-    rowsChanged();
-    if (marks) {
-        m_duplicates = std::move(*marks);
-        m_duplicatesKnown = true;
-    }
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "levels/levelcounts.h"
 #include "levels/levelfiles.h"
 #include "storage/packedbytes.h"
 #include "levels/listrows.h"
@@ -47,7 +48,7 @@ public:
 
     // Marks the rows whose level stands in more than one row (a level
     // list's rows): RowDuplicateRole is true for them, and their accessible
-    // description says so. Found again on the first question after a change.
+    // description says so. The counts follow every change of the rows.
     void setMarksDuplicates(bool marks);
     bool isDuplicate(int row) const;
     bool hasDuplicates() const;
@@ -76,8 +77,9 @@ signals:
 
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
-    void rowsChanged() { m_duplicatesKnown = false; }
-    const std::vector<bool> &duplicates() const;
+    bool countsLevels() const { return m_marksDuplicates && !holdsFiles(); }
+    void countAllLevels();
+    void countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added);
 
     // The rows' texts are kept from now on.
     void keepTexts();
@@ -91,8 +93,7 @@ private:
     bool m_titleFirst = false;
     std::optional<std::vector<int>> m_shown;
     bool m_marksDuplicates = false;
-    mutable bool m_duplicatesKnown = false;
-    mutable std::vector<bool> m_duplicates;
+    TLevelCounts m_levelCounts;
 };
 
 } // namespace vantorel
