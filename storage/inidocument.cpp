@@ -265,26 +265,27 @@ void TIniDocument::unpack(const Section &section)
     }
 }
 
-void TIniDocument::parseEntry(const Section &section, const char *begin, const char *end)
+TIniDocument::Entry TIniDocument::entryOf(const Section &section, const char *begin, const char *end)
 {
     const auto span = [&section](const char *from, const char *to) {
         return Span{from - section.text.constData(), to - from};
     };
-    section.index.built = false;
-    if (*begin == ';') {
-        section.entries.push_back({span(begin, end), {}});
-        return;
-    }
+    if (*begin == ';')
+        return {span(begin, end), {}};
     const char *eq = static_cast<const char *>(std::memchr(begin, '=', size_t(end - begin)));
-    if (!eq) {
-        section.entries.push_back({{}, span(begin, end)});
-        return;
-    }
+    if (!eq)
+        return {{}, span(begin, end)};
     const char *nameEnd = eq;
     const char *valueBegin = eq + 1;
     trim(begin, nameEnd);
     trim(valueBegin, end);
-    section.entries.push_back({span(begin, nameEnd), span(valueBegin, end)});
+    return {span(begin, nameEnd), span(valueBegin, end)};
+}
+
+void TIniDocument::parseEntry(const Section &section, const char *begin, const char *end)
+{
+    section.index.built = false;
+    section.entries.push_back(entryOf(section, begin, end));
 }
 
 void TIniDocument::compact(Section &section)
@@ -429,6 +430,32 @@ void TIniDocument::entryNames(const QByteArray &sectionName, QByteArrayList &lis
     for (const Entry &entry : section.entries) {
         if (!isCommentEntry(section, entry))
             list.append(view(section, entry.name).toByteArray());
+    }
+}
+
+void TIniDocument::forEachEntry(const QByteArray &sectionName,
+                                const std::function<void(QByteArrayView name, QByteArrayView value)> &visit) const
+{
+    const qsizetype s = sectionIndexOf(sectionName);
+    if (s < 0)
+        return;
+    const Section &section = m_sections[size_t(s)];
+    const auto visitEntry = [&](const Entry &entry) {
+        if (!isCommentEntry(section, entry))
+            visit(view(section, entry.name), view(section, entry.value));
+    };
+    if (!section.raw) {
+        for (const Entry &entry : section.entries)
+            visitEntry(entry);
+        return;
+    }
+    // As unpack() reads the lines, without keeping their entries.
+    const char *p = section.text.constData() + section.lines.offset;
+    const char *const end = p + section.lines.size;
+    while (p < end) {
+        const char *eol = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        visitEntry(entryOf(section, p, eol));
+        p = eol + 2;
     }
 }
 

@@ -125,10 +125,11 @@ void TLevelListPanel::showFirstGameMode()
 void TLevelListPanel::loadLevelList()
 {
     m_levelList->clear();
+    m_history.showingLevelList(selectedGameMode());
     if (!document())
         return;
-    QByteArrayList entries;
-    const auto show = [&] { m_levelList->rows()->appendRows(levelEntryRows(entries)); };
+    TPackedBytes entries;
+    const auto show = [&] { m_levelList->rows()->appendLevelEntries(entries); };
     try {
         vantorel::loadLevelList(*document(), m_folder, selectedGameMode(), entries);
     } catch (...) {
@@ -352,11 +353,16 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
     for (auto hunk = hunks.crbegin(); hunk != hunks.crend(); ++hunk) {
         const int at = int(head + hunk->baseBegin);
         m_levelList->rows()->removeRows(at, int(hunk->baseEnd - hunk->baseBegin));
-        std::vector<TRow> added;
-        added.reserve(size_t(hunk->changedEnd - hunk->changedBegin));
-        for (qsizetype i = hunk->changedBegin; i < hunk->changedEnd; ++i)
-            added.push_back(levelEntryRow(rows.at(head + i).toByteArray()));
-        m_levelList->rows()->insertRows(at, added);
+        const qsizetype first = head + hunk->changedBegin;
+        const qsizetype count = hunk->changedEnd - hunk->changedBegin;
+        // All the rows anew: the list shares them with whoever gave them.
+        if (count == rows.size()) {
+            m_levelList->rows()->insertLevelEntries(at, rows);
+            continue;
+        }
+        TPackedBytes added;
+        added.append(rows, first, count);
+        m_levelList->rows()->insertLevelEntries(at, added);
     }
 }
 

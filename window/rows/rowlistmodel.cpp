@@ -20,6 +20,17 @@ QStringView textOf(const TRow &row)
     return row.text;
 }
 
+// Whether the row's text is its bytes read as Latin-1.
+bool isPlain(const TRow &row)
+{
+    return row.text == QLatin1StringView(row.bytes);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::ranges::all_of(bytes, [](char c) { return uchar(c) < 0x80; });
+}
+
 // The bytes or the texts of `rows`, as `part` takes them.
 template<typename Packed, typename Part>
 Packed packed(const std::vector<TRow> &rows, Part part)
@@ -63,8 +74,9 @@ QByteArray TRowListModel::bytes(int row) const
 
 QString TRowListModel::text(int row) const
 {
-    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)])
-                        : m_texts.at(row).toString();
+    if (holdsFiles())
+        return browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)]);
+    return m_plainTexts ? QString::fromLatin1(m_bytes.at(row)) : m_texts.at(row).toString();
 }
 
 TPackedBytes TRowListModel::allBytes() const
@@ -80,7 +92,7 @@ TPackedBytes TRowListModel::allBytes() const
 TPackedTexts TRowListModel::allTexts() const
 {
     if (!holdsFiles())
-        return m_texts;
+        return m_plainTexts ? TPackedTexts::latin1Of(m_bytes) : m_texts;
     TPackedTexts all;
     for (int row = 0; row < rowCount(); ++row)
         all.append(text(row));
@@ -151,9 +163,18 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     countLevels(m_bytes, row, count, false);
     m_bytes.remove(row, count);
-    m_texts.remove(row, count);
+    if (!m_plainTexts)
+        m_texts.remove(row, count);
     endRemoveRows();
     return true;
+}
+
+void TRowListModel::keepTexts()
+{
+    if (!m_plainTexts)
+        return;
+    m_texts = TPackedTexts::latin1Of(m_bytes);
+    m_plainTexts = false;
 }
 
 void TRowListModel::setRows(const std::vector<TRow> &rows)
@@ -162,7 +183,8 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     m_shown.reset();
     m_files = {};
     m_bytes = packed<TPackedBytes>(rows, bytesOf);
-    m_texts = packed<TPackedTexts>(rows, textOf);
+    m_plainTexts = std::ranges::all_of(rows, isPlain);
+    m_texts = m_plainTexts ? TPackedTexts() : packed<TPackedTexts>(rows, textOf);
     countAllLevels();
     endResetModel();
 }
@@ -172,6 +194,7 @@ void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std
     beginResetModel();
     m_bytes.clear();
     m_texts.clear();
+    m_plainTexts = true;
     m_files = files;
     m_titleFirst = titleFirst;
     m_shown = std::move(shown);
@@ -185,11 +208,44 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
     if (rows.empty())
         return;
     Q_ASSERT(first >= 0 && first <= rowCount());
+    if (!std::ranges::all_of(rows, isPlain))
+        keepTexts();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     const TPackedBytes added = packed<TPackedBytes>(rows, bytesOf);
     countLevels(added, 0, added.size(), true);
     m_bytes.insert(first, added);
-    m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
+    if (!m_plainTexts)
+        m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
+    endInsertRows();
+}
+
+void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
+{
+    Q_ASSERT(!holdsFiles());
+    if (entries.isEmpty())
+        return;
+    Q_ASSERT(first >= 0 && first <= rowCount());
+    const auto plain = [&entries](qsizetype i) {
+        const QByteArrayView entry = entries.at(i);
+        return isAscii(entry) || levelEntryText(entry) == QLatin1StringView(entry);
+    };
+    for (qsizetype i = 0; m_plainTexts && i < entries.size(); ++i) {
+        if (!plain(i))
+            keepTexts();
+    }
+    TPackedTexts texts;
+    if (!m_plainTexts) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            texts.append(levelEntryText(entries.at(i)));
+    }
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
+    countLevels(entries, 0, entries.size(), true);
+    if (m_bytes.isEmpty())
+        m_bytes = entries;
+    else
+        m_bytes.insert(first, entries);
+    if (!m_plainTexts)
+        m_texts.insert(first, texts);
     endInsertRows();
 }
 
@@ -206,7 +262,8 @@ void TRowListModel::rearrange(const std::vector<int> &from)
             countLevels(m_bytes, qsizetype(row), 1, false);
     }
     m_bytes = m_bytes.picked(from);
-    m_texts = m_texts.picked(from);
+    if (!m_plainTexts)
+        m_texts = m_texts.picked(from);
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

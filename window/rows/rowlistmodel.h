@@ -17,6 +17,8 @@ namespace vantorel {
 // and two offsets, and every change of many rows is one pass over the
 // lists, copying whole runs of rows, told to the views as one change.
 // Whoever keeps the rows (the history) shares them without a cost a row.
+// While every row's text is its bytes read as Latin-1, as for rows of
+// ASCII bytes, no texts are kept: a row's text is made when asked.
 //
 // The file browser's rows are instead read from the folder's scan: the
 // model holds the scan's lists of names and titles (shared, not copied)
@@ -58,6 +60,10 @@ public:
     void clear() { setRows({}); }
     void insertRows(int first, const std::vector<TRow> &rows);
     void appendRows(const std::vector<TRow> &rows) { insertRows(rowCount(), rows); }
+    // Level entries as rows (levelEntryRow), shared rather than copied
+    // when the model is empty.
+    void insertLevelEntries(int first, const TPackedBytes &entries);
+    void appendLevelEntries(const TPackedBytes &entries) { insertLevelEntries(rowCount(), entries); }
     // Puts the rows in a new order: row i becomes what row from[i] was; the
     // rows `from` leaves out are removed. Indexes held on rows (the current
     // row, a row being dragged) follow their rows, or become invalid when
@@ -75,8 +81,13 @@ private:
     void countAllLevels();
     void countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added);
 
+    // The rows' texts are kept from now on.
+    void keepTexts();
+
     TPackedBytes m_bytes;
+    // Empty while m_plainTexts.
     TPackedTexts m_texts;
+    bool m_plainTexts = true;
     // Set while the rows are the scan's level files.
     TLevelFiles m_files;
     bool m_titleFirst = false;
