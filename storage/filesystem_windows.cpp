@@ -574,7 +574,13 @@ QString userSettingsFolder()
 
 QString userStateFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // %LOCALAPPDATA% as the user's environment has it, as Windows programs
+    // read it (and as XDG_STATE_HOME is read elsewhere); the system's own
+    // folder when it holds no absolute path.
+    QString base = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    if (!QDir::isAbsolutePath(base))
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + QStringLiteral("/vantorel");
 }
 
 bool isWritable(const QString &path)
