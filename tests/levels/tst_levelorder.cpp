@@ -108,13 +108,8 @@ void TestLevelOrder::sort()
 // Both must come out in the same order.
 void TestLevelOrder::sortIsTheBrowsersOrder()
 {
-    QByteArrayList pieces{"level_", "Level_", "lev", "a", "A", "b", "0", "1", "\xC3\xA9", "\xC9",
-                          "\xC3\x89", QByteArray("\0", 1), " ", "z", "Z", "B", "Z\xC3\x9F", "<", ""};
-#ifdef Q_OS_WIN
-    // Under the ANSI code page a NUL byte inside a row still sorts apart
-    // from the browser's order (seen under Wine); left out there for now.
-    pieces.removeAll(QByteArray("\0", 1));
-#endif
+    const QByteArrayList pieces{"level_", "Level_", "lev", "a", "A", "b", "0", "1", "\xC3\xA9", "\xC9",
+                                "\xC3\x89", QByteArray("\0", 1), " ", "z", "Z", "B", "Z\xC3\x9F", "<", ""};
     QRandomGenerator random(20261231);
     const auto text = [&] {
         QByteArray bytes;

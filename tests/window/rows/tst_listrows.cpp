@@ -43,6 +43,7 @@ void TestListRows::displayText_data()
 #endif
     QTest::newRow("windows-1252") << QByteArray("Burg \xFC \x80") << QStringLiteral("Burg \u00FC \u20AC");
     QTest::newRow("cut utf-8 is not utf-8") << QByteArray("a\xC3") << QStringLiteral("a\u00C3");
+    QTest::newRow("NUL bytes, one at the end") << QByteArray("a\0b\0", 4) << QString::fromUtf16(u"a\0b\0", 4);
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
