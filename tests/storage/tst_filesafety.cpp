@@ -275,6 +275,28 @@ struct TFolders
 
 using Prepare = std::function<void(const TFolders &)>;
 
+QByteArrayList sorted(QByteArrayList names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every name a listing of `dir` gives, sorted.
+QByteArrayList listedNames(const QByteArray &dir)
+{
+    return sorted(fs::listFiles(dir, [](const QByteArray &) { return true; }));
+}
+
+// The snapshot of a game folder whose "LevelList.ini" was saved beside the
+// partial files `left` of killed saves.
+QByteArrayList savedBeside(const QByteArrayList &left)
+{
+    QByteArrayList expected{"LevelList.ini: file " + NewContent};
+    for (const QByteArray &name : sorted(left)) // as the snapshot lists them
+        expected << name + ": file partial";
+    return expected;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Prepare)
@@ -812,11 +834,7 @@ void TestFileSafety::leftoversOfKilledSaves()
 
     QCOMPARE(saveThrough(folders.levelList()), QByteArray());
     if (listed) {
-        QByteArrayList names = fs::listFiles(folders.game(), [](const QByteArray &) { return true; });
-        std::sort(names.begin(), names.end());
-        QByteArrayList listedNames = QByteArrayList{"LevelList.ini"} + kept;
-        std::sort(listedNames.begin(), listedNames.end());
-        QCOMPARE(names, listedNames);
+        QCOMPARE(listedNames(folders.game()), sorted(QByteArrayList{"LevelList.ini"} + kept));
     }
     release.dismiss();
     ::CloseHandle(holder);
@@ -826,11 +844,7 @@ void TestFileSafety::leftoversOfKilledSaves()
         left << mine << reused;
     if (!otherRemoved)
         left << other;
-    std::sort(left.begin(), left.end()); // as the snapshot lists them
-    QByteArrayList expected{"LevelList.ini: file " + NewContent};
-    for (const QByteArray &name : std::as_const(left))
-        expected << name + ": file partial";
-    QCOMPARE(snapshot(folders.game()), expected);
+    QCOMPARE(snapshot(folders.game()), savedBeside(left));
 #else
     fs::testing::setUnnamedTemporaryFiles(unnamed);
     TFolders folders;
@@ -848,11 +862,7 @@ void TestFileSafety::leftoversOfKilledSaves()
 
     QCOMPARE(saveThrough(folders.levelList()), QByteArray());
     if (listed) {
-        QByteArrayList names = fs::listFiles(folders.game(), [](const QByteArray &) { return true; });
-        std::sort(names.begin(), names.end());
-        QByteArrayList listedNames = QByteArrayList{"LevelList.ini"} + kept;
-        std::sort(listedNames.begin(), listedNames.end());
-        QCOMPARE(names, listedNames);
+        QCOMPARE(listedNames(folders.game()), sorted(QByteArrayList{"LevelList.ini"} + kept));
     }
 
     QByteArrayList left = kept;
@@ -860,11 +870,7 @@ void TestFileSafety::leftoversOfKilledSaves()
         left << mine;
     if (!otherRemoved)
         left << other;
-    std::sort(left.begin(), left.end()); // as the snapshot lists them
-    QByteArrayList expected{"LevelList.ini: file " + NewContent};
-    for (const QByteArray &name : std::as_const(left))
-        expected << name + ": file partial";
-    QCOMPARE(snapshot(folders.game()), expected);
+    QCOMPARE(snapshot(folders.game()), savedBeside(left));
 #endif
 }
 
