@@ -409,11 +409,11 @@ std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries)
     std::vector<int> rows;
     rows.reserve(size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArrayView name = levelEntryFileName(entries.at(i));
-        if (!seen.contains(name)) {
-            seen.insert(name);
+        // One look-up a row: the set grows only by a level not seen before.
+        const qsizetype before = seen.size();
+        seen.insert(levelEntryFileName(entries.at(i)));
+        if (seen.size() != before)
             rows.push_back(int(i));
-        }
     }
     return rows;
 }
