@@ -70,7 +70,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
 
     // The window says so as well, but whoever typed the line looks here.
+    // Flushed at once: on Windows standard error is buffered when it is a
+    // pipe or a file, and the program may run for hours.
     std::fputs(commandLine.warning().constData(), stderr);
+    std::fflush(stderr);
 
     vantorel::MainWindow window;
     // A folder given is the only one read: the remembered one is not.

@@ -1,10 +1,11 @@
 // Memory of the editor window: its peak resident memory once it has opened a
-// game folder of 50,000 level files whose "LevelList.ini" has 100,000 lines,
-// beside a bare Qt window's, against the bytes of the data it holds (the
-// level files' names and titles, and "LevelList.ini"). Each window is
-// measured in a process of its own, this program started again with
-// --memory_case, so that neither inherits the other's heap or the memory
-// of making the data.
+// game folder of 50,000 level files, beside a bare Qt window's, against the
+// bytes of the data it holds (the level files' names and titles, and
+// "LevelList.ini"). The folder's "LevelList.ini" has 50 game modes of 2,000
+// entries, or one game mode of 100,000, or two of 100,000 between which the
+// window switches 20 times. Each window is measured in a process of its
+// own, this program started again with --memory_case, so that none
+// inherits another's heap or the memory of making the data.
 
 #include "benchdata.h"
 #include "benchmain.h"
@@ -20,10 +21,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -38,9 +41,14 @@ using benchmain::guarded;
 namespace {
 
 constexpr int LevelFileCount = 50000;
+constexpr int LongModeRows = 100000;
+constexpr int Switches = 20;
 // The editor window may take this many times the data's bytes above a bare
 // window.
 constexpr double Goal = 5;
+// After the switches, the window may take this many times what it took
+// above a bare window with one long game mode shown.
+constexpr double SwitchesGoal = 1.5;
 
 const char CaseFlag[] = "--memory_case=";
 const char BareCase[] = "bare";
@@ -48,12 +56,15 @@ const char EditorCase[] = "editor";
 
 const std::string BareName = "Memory/bare_window";
 const std::string EditorName = "Memory/editor_window/files:" + std::to_string(LevelFileCount);
+const std::string LongName = EditorName + "/rows:" + std::to_string(LongModeRows);
+const std::string SwitchesName = LongName + "/switches:" + std::to_string(Switches);
 
 // What a measuring process reports, in bytes.
 struct TFootprint
 {
     double peak = 0;
     double heap = 0;
+    double held = 0;
 };
 
 // The measuring process: the window set up, then its figures on stdout.
@@ -74,22 +85,28 @@ double peakResidentBytes()
 }
 
 // Heap in use, steadier than the resident size: freed blocks that malloc
-// keeps do not count. Large blocks (the lists' arrays, images) are mapped
-// on their own, outside the arenas.
-double heapInUse()
-{
-#ifdef __GLIBC__
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-#else
-    return 0;
-#endif
-}
-
+// keeps do not count; and the heap held, which counts them. Large blocks
+// (the lists' arrays, images) may be mapped on their own, outside the
+// arenas.
 int reportFootprint()
 {
-    std::printf("%.0f %.0f\n", peakResidentBytes(), heapInUse());
+    double inUse = 0;
+    double held = 0;
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    inUse = double(info.uordblks + info.hblkhd);
+    held = double(info.arena + info.hblkhd);
+#endif
+    std::printf("%.0f %.0f %.0f\n", peakResidentBytes(), inUse, held);
     return 0;
+}
+
+void pressKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
 }
 
 int measureBareWindow(int argc, char **argv)
@@ -101,8 +118,11 @@ int measureBareWindow(int argc, char **argv)
     return reportFootprint();
 }
 
-// The editor window opened on `dir`, showing its first game mode.
-int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QString &settings)
+// The editor window opened on `dir`, showing its first game mode of `modes`;
+// then Down and Up in the game-mode box, `switches` times in all, as a user
+// switches between the first two game modes, back to the first.
+int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QString &settings, int modes,
+                        int switches)
 {
     QApplication app(argc, argv);
     MainWindow window;
@@ -112,14 +132,21 @@ int measureEditorWindow(int argc, char **argv, const QByteArray &dir, const QStr
     window.openDirectory(dir);
     QApplication::processEvents();
     const TFormDriver form(window);
-    if (form.gameModeBox->count() != TBenchData::ModeCount || form.gameModeBox->currentIndex() != 0) {
+    const int rows = form.levelList->count();
+    for (int i = 0; i < switches; ++i) {
+        pressKey(form.gameModeBox, i % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+    if (form.gameModeBox->count() != modes || form.gameModeBox->currentIndex() != 0
+        || form.levelList->count() != rows || rows == 0) {
         std::fprintf(stderr, "the window does not show the first game mode\n");
         return 1;
     }
     return reportFootprint();
 }
 
-// argv: --memory_case=bare, or --memory_case=editor <game folder> <settings file>.
+// argv: --memory_case=bare, or --memory_case=editor <game folder> <settings
+// file> <game modes> <switches>.
 int runMeasuringProcess(int argc, char **argv)
 {
     // The window is shown without a screen, in a heap set up as the
@@ -129,8 +156,9 @@ int runMeasuringProcess(int argc, char **argv)
     const char *which = argv[1] + std::strlen(CaseFlag);
     if (std::strcmp(which, BareCase) == 0)
         return measureBareWindow(argc, argv);
-    if (std::strcmp(which, EditorCase) == 0 && argc >= 4)
-        return measureEditorWindow(argc, argv, argv[2], QFile::decodeName(argv[3]));
+    if (std::strcmp(which, EditorCase) == 0 && argc >= 6)
+        return measureEditorWindow(argc, argv, argv[2], QFile::decodeName(argv[3]), std::atoi(argv[4]),
+                                   std::atoi(argv[5]));
     std::fprintf(stderr, "unknown memory case\n");
     return 2;
 }
@@ -152,15 +180,16 @@ TFootprint measureInChild(const QStringList &arguments)
         throw std::runtime_error("the measuring process failed");
     }
     const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-    if (figures.size() != 2)
+    if (figures.size() != 3)
         throw std::runtime_error("the measuring process reported nothing");
-    return {figures[0].toDouble(), figures[1].toDouble()};
+    return {figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble()};
 }
 
 void setCounters(benchmark::State &state, const TFootprint &footprint)
 {
     state.counters["peak"] = footprint.peak;
     state.counters["heap"] = footprint.heap;
+    state.counters["held"] = footprint.held;
 }
 
 void bareWindow(benchmark::State &state)
@@ -173,57 +202,95 @@ void bareWindow(benchmark::State &state)
     });
 }
 
-// The game folder with its "LevelList.ini"; made once, before measuring.
-QByteArray gameDir()
+// "LevelList.ini" of `modes` game modes of LongModeRows entries, written as
+// the core writes it. The entries name the folder's files in turn, twice
+// over; each game mode starts half the folder after the one before.
+QByteArray longLevelListBytes(int modes)
+{
+    QByteArray out;
+    for (int mode = 1; mode <= modes; ++mode) {
+        if (mode > 1)
+            out += "\r\n";
+        out += "[Mode " + QByteArray::number(mode).rightJustified(2, '0') + "]\r\n";
+        const int first = (mode - 1) * LevelFileCount / 2;
+        for (int i = 1; i <= LongModeRows; ++i) {
+            out += levelKey(i) + '=' + TBenchData::gameFileName((first + i - 1) % LevelFileCount + 1)
+                 + "\r\n";
+        }
+    }
+    return out;
+}
+
+// A window's case: what its folder's "LevelList.ini" holds, and how often
+// the window switches game modes.
+struct TEditorCase
+{
+    std::string name;
+    int modes = 0;
+    QByteArray (*levelList)() = nullptr;
+    int switches = 0;
+};
+
+const TEditorCase EditorCases[] = {
+    {EditorName, TBenchData::ModeCount, [] { return data->levelListBytes(); }, 0},
+    {LongName, 1, [] { return longLevelListBytes(1); }, 0},
+    {SwitchesName, 2, [] { return longLevelListBytes(2); }, Switches},
+};
+
+// The game folder with the case's "LevelList.ini", written before measuring.
+QByteArray gameDir(const QByteArray &levelList)
 {
     const QByteArray dir = data->gameDir(LevelFileCount);
-    const QString path = QFile::decodeName(levelListPath(dir));
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        const QByteArray bytes = data->levelListBytes();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw std::runtime_error("cannot write LevelList.ini");
-    }
+    QFile file(QFile::decodeName(levelListPath(dir)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(levelList) != levelList.size())
+        throw std::runtime_error("cannot write LevelList.ini");
     return dir;
 }
 
 // The bytes the window holds as data: the level files' names and titles,
 // and "LevelList.ini".
-double dataBytes(const QByteArray &dir)
+double dataBytes(const QByteArray &dir, const QByteArray &levelList)
 {
     const TLevelFiles files = scanLevelFiles(dir);
-    qsizetype bytes = data->levelListBytes().size();
+    qsizetype bytes = levelList.size();
     for (qsizetype i = 0; i < files.names.size(); ++i)
         bytes += files.names.at(i).size() + files.titles.at(i).size();
     return double(bytes);
 }
 
-void editorWindow(benchmark::State &state)
+void editorWindow(benchmark::State &state, const TEditorCase &windowCase)
 {
     guarded(state, [&] {
-        const QByteArray dir = gameDir();
+        const QByteArray levelList = windowCase.levelList();
+        const QByteArray dir = gameDir(levelList);
         const QString settings = QFile::decodeName(data->root()) + QStringLiteral("/vantorel.ini");
         TFootprint footprint;
         for (auto _ : state) {
             QFile::remove(settings);
             footprint = measureInChild({QString::fromLatin1(CaseFlag) + QLatin1String(EditorCase),
-                                        QFile::decodeName(dir), settings});
+                                        QFile::decodeName(dir), settings, QString::number(windowCase.modes),
+                                        QString::number(windowCase.switches)});
         }
         setCounters(state, footprint);
-        state.counters["data"] = dataBytes(dir);
+        state.counters["data"] = dataBytes(dir, levelList);
     });
 }
 
 void registerBenchmarks(TSummaryReporter &summary)
 {
     // One measuring process each: the peak is the process's, not a time.
-    for (const auto &[name, body] : {std::pair{BareName, &bareWindow}, std::pair{EditorName, &editorWindow}}) {
+    const auto add = [](const std::string &name, const benchmain::Body &body) {
         benchmark::RegisterBenchmark(name.c_str(), body)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-    }
-    summary.addFootprint({EditorName, BareName, Goal});
+    };
+    add(BareName, bareWindow);
+    for (const TEditorCase &windowCase : EditorCases)
+        add(windowCase.name, [&windowCase](benchmark::State &state) { editorWindow(state, windowCase); });
+    summary.addFootprint({EditorName, BareName, Goal, {}});
+    summary.addFootprint({LongName, BareName, Goal, {}});
+    summary.addFootprint({SwitchesName, BareName, SwitchesGoal, LongName});
 }
 
 } // namespace

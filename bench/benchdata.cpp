@@ -93,6 +93,11 @@ QByteArray TBenchData::levelFileName(int i)
     return numberedFileName((i - 1) % LevelFileCount + 1);
 }
 
+QByteArray TBenchData::gameFileName(int number)
+{
+    return numberedFileName(number);
+}
+
 QByteArrayList TBenchData::levelRows(int count)
 {
     QByteArrayList rows;

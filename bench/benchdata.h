@@ -29,6 +29,8 @@ public:
 
     // The name of level file `i` (1-based, wrapping round the folder).
     static QByteArray levelFileName(int i);
+    // The name of file `number` (1-based) of any folder gameDir makes.
+    static QByteArray gameFileName(int number);
     // `count` level entries "name <title>" as the level list box holds them.
     static QByteArrayList levelRows(int count);
 

@@ -170,29 +170,46 @@ void TSummaryReporter::printFootprints(std::ostream &out) const
 {
     bool header = false;
     for (const Footprint &footprint : m_footprints) {
-        double peak, heap, data, baselinePeak, baselineHeap;
+        double peak, heap, held, data, baselinePeak, baselineHeap, baselineHeld;
         if (!counterOf(footprint.name, "peak", &peak) || !counterOf(footprint.name, "heap", &heap)
-            || !counterOf(footprint.name, "data", &data)
+            || !counterOf(footprint.name, "held", &held) || !counterOf(footprint.name, "data", &data)
             || !counterOf(footprint.baselineName, "peak", &baselinePeak)
-            || !counterOf(footprint.baselineName, "heap", &baselineHeap)) {
+            || !counterOf(footprint.baselineName, "heap", &baselineHeap)
+            || !counterOf(footprint.baselineName, "held", &baselineHeld)) {
             continue;
         }
+        // The goal against the reference only when the reference ran too.
+        double referencePeak = 0;
+        const bool referenced = !footprint.referenceName.empty();
+        const bool compared = referenced && counterOf(footprint.referenceName, "peak", &referencePeak);
         if (!header) {
-            out << "\nMemory above the baseline (peak resident; heap in use at the end) against the data's bytes\n"
-                << padded("figure", 36) << padded("peak", 10) << padded("baseline", 10)
+            out << "\nMemory above the baseline (peak resident; heap in use and held at the end) against the data's bytes\n"
+                << padded("figure", 60) << padded("peak", 10) << padded("baseline", 10)
                 << padded("above", 10) << padded("data", 10) << padded("x_data", 9) << "goal\n";
             header = true;
         }
         const double above = peak - baselinePeak;
         const double ratio = above / data;
-        out << padded(footprint.name, 36) << padded(megabytes(peak), 10)
+        out << padded(footprint.name, 60) << padded(megabytes(peak), 10)
             << padded(megabytes(baselinePeak), 10) << padded(megabytes(above), 10)
             << padded(megabytes(data), 10) << padded(format("%.2fx", ratio), 9);
-        if (footprint.goal > 0)
+        if (footprint.goal > 0 && !referenced)
             out << format("<= %.1fx", footprint.goal) << (ratio <= footprint.goal ? "  met" : "  MISSED");
-        out << '\n'
-            << padded("  heap in use", 36) << padded(megabytes(heap), 10)
-            << padded(megabytes(baselineHeap), 10) << padded(megabytes(heap - baselineHeap), 10)
-            << padded(megabytes(data), 10) << format("%.2fx", (heap - baselineHeap) / data) << '\n';
+        out << '\n';
+        const auto line = [&](const char *label, double value, double baseline) {
+            out << padded(label, 60) << padded(megabytes(value), 10) << padded(megabytes(baseline), 10)
+                << padded(megabytes(value - baseline), 10) << padded(megabytes(data), 10)
+                << format("%.2fx", (value - baseline) / data) << '\n';
+        };
+        line("  heap in use", heap, baselineHeap);
+        line("  heap held", held, baselineHeld);
+        if (compared) {
+            const double against = above / (referencePeak - baselinePeak);
+            out << "  peak above the baseline against " << footprint.referenceName << "'s: "
+                << format("%.2fx", against);
+            if (footprint.goal > 0)
+                out << format("  <= %.1fx", footprint.goal) << (against <= footprint.goal ? "  met" : "  MISSED");
+            out << '\n';
+        }
     }
 }

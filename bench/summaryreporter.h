@@ -32,12 +32,15 @@ public:
     };
     // The memory a figure takes above a baseline run in a process of its
     // own, against the bytes of the data it holds: both report the counters
-    // "peak" and "heap" (bytes), the figure also "data".
+    // "peak", "heap" (in use) and "held" (bytes), the figure also "data".
+    // With a `referenceName`, the goal is instead the largest ratio of the
+    // figure's peak above the baseline to the reference's.
     struct Footprint
     {
         std::string name;
         std::string baselineName;
         double goal = 0;
+        std::string referenceName;
     };
 
     explicit TSummaryReporter(OutputOptions options);

@@ -392,6 +392,9 @@ void TEditHistory::endAction()
             m_steps[size_t(m_index - 1)].viewAfter = m_window.captureView();
         m_stepMade = false;
     }
+    // The rows shown at the start are let go of: after a switch of game
+    // mode they would be a second list's rows, held until the next action.
+    m_actionView = {};
     if (m_diskNoticed)
         QTimer::singleShot(0, this, &TEditHistory::diskNoticed);
 }
@@ -401,6 +404,14 @@ void TEditHistory::showRead()
 {
     const TEditView view = m_window.captureView();
     m_window.runGuarded([&] { m_window.showDocument(view, THistoryWindow::TRows::Followed); });
+}
+
+void TEditHistory::showingLevelList(const QByteArray &mode)
+{
+    if (m_depth > 0 && m_actionView.gameMode != mode) {
+        m_actionView.rows = {};
+        m_actionView.rowsKnown = false;
+    }
 }
 
 void TEditHistory::beginMove()

@@ -171,6 +171,12 @@ public:
     private:
         TEditHistory &m_history;
     };
+    // The window shows the level list of `mode` anew. The view taken at the
+    // start of the running action lets go of the rows of another game
+    // mode, which the action can no longer write: a switch between two
+    // long level lists holds only one of them.
+    void showingLevelList(const QByteArray &mode);
+
     // The drop and the end of a drag within the level list are one step.
     // Actions up to endMove start from the view at the start of the action
     // that began the move: the move's write is checked against another

@@ -31,8 +31,18 @@ QChar *appendCp1252(QChar *out, QByteArrayView bytes)
 QChar *appendDisplayText(QChar *out, QByteArrayView bytes)
 {
     if (fs::nameCodePage() == fs::TNameCodePage::System) {
+        // Qt's decoder of the ANSI code page drops a NUL byte at the end. A
+        // NUL byte is NUL in every code page (no character's second byte),
+        // so the bytes are decoded around them.
         QStringDecoder system(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-        return system.appendToBuffer(out, bytes);
+        for (;;) {
+            const qsizetype nul = bytes.indexOf('\0');
+            out = system.appendToBuffer(out, nul < 0 ? bytes : bytes.first(nul));
+            if (nul < 0)
+                return out;
+            *out++ = QChar(u'\0');
+            bytes = bytes.sliced(nul + 1);
+        }
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar *end = utf8.appendToBuffer(out, bytes);

@@ -6,6 +6,7 @@
 #include "storage/filesystem.h"
 #include "storage/inidocument.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -68,22 +69,88 @@ bool canHoldLevelList(const QByteArray &mode)
     return TIniDocument::isMatchableName(mode);
 }
 
+namespace {
+
+// How the entries of a game mode are numbered: their count, and whether
+// they are "001", "002", ... in order, as a save writes them. Then each key
+// looked up names the entry in its place, and the entries are read in
+// order without looking each one up.
+struct TNumbering
+{
+    qsizetype count = 0;
+    bool inOrder = true;
+    qsizetype valueBytes = 0;
+};
+
+TNumbering numberingOf(const TIniDocument &doc, const QByteArray &mode)
+{
+    TNumbering numbering;
+    char key[LevelKeyMaxLength];
+    doc.forEachEntry(mode, [&](QByteArrayView name, QByteArrayView value) {
+        ++numbering.count;
+        numbering.valueBytes += value.size();
+        if (numbering.inOrder)
+            numbering.inOrder = name == QByteArrayView(key, writeLevelKey(key, int(numbering.count)));
+    });
+    return numbering;
+}
+
+// Calls `add(name, title)` for each level of `mode`, in order, after
+// `reserve(rows, bytes)` with at least the rows and bytes of the rows made
+// of them.
+template <typename Reserve, typename Add>
+void readLevels(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode, Reserve reserve, Add add)
+{
+    const TNumbering numbering = numberingOf(doc, mode);
+    reserve(numbering.count, numbering.valueBytes + numbering.count * (LevelTitleLength + 3));
+    const fs::TFolder folder(dir);
+    QByteArray title;
+    // Any value naming a regular file from the game directory is a level,
+    // "sub/x.qlv" and "back\slash.qlv" included: reading its title reads
+    // nothing the user could not read anyway. Anything else (a folder, a
+    // FIFO, a device, a name with a NUL byte) is missing.
+    const auto read = [&](const QByteArray &name) {
+        if (readLevelTitle(folder, name, &title))
+            add(name, title);
+    };
+    if (numbering.inOrder) {
+        doc.forEachEntry(mode, [&](QByteArrayView, QByteArrayView value) { read(value.toByteArray()); });
+        return;
+    }
+    QByteArrayList names;
+    doc.entryNames(mode, names);
+    for (int i = 1; i <= names.size(); ++i)
+        read(doc.valueOf(mode, levelKey(i), "not_found"));
+}
+
+} // namespace
+
 void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows)
 {
-    QByteArrayList names;
-    doc.entryNames(mode, names);
-    const fs::TFolder folder(dir);
-    QByteArray title;
-    for (int i = 1; i <= names.size(); ++i) {
-        const QByteArray name = doc.valueOf(mode, levelKey(i), "not_found");
-        // Any value naming a regular file from the game directory is a
-        // level, "sub/x.qlv" and "back\slash.qlv" included: reading its
-        // title reads nothing the user could not read anyway. Anything else
-        // (a folder, a FIFO, a device, a name with a NUL byte) is missing.
-        if (readLevelTitle(folder, name, &title))
-            rows.append(name + " <" + title + '>');
-    }
+    readLevels(
+        doc, dir, mode, [&rows](qsizetype count, qsizetype) { rows.reserve(rows.size() + count); },
+        [&rows](const QByteArray &name, const QByteArray &title) { rows.append(name + " <" + title + '>'); });
+}
+
+void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                   TPackedBytes &rows)
+{
+    // Room for all rows at once, so that the rows are never copied as they
+    // grow; what is left over goes back at the end. Each row is made in one
+    // buffer, kept from row to row.
+    const auto reserve = [&rows](qsizetype count, qsizetype bytes) {
+        if (rows.isEmpty())
+            rows.reserve(count, bytes);
+    };
+    QByteArray row;
+    const auto add = [&](const QByteArray &name, const QByteArray &title) {
+        row.resize(0);
+        row.append(name).append(" <").append(title).append('>');
+        rows.append(row);
+    };
+    const auto squeeze = qScopeGuard([&rows] { rows.squeeze(); });
+    readLevels(doc, dir, mode, reserve, add);
 }
 
 namespace {
@@ -105,15 +172,14 @@ bool isLevelFile(const QByteArray &dir, const QByteArray &name)
 THiddenLevelEntries hiddenLevelEntries(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                                        qsizetype shownRows)
 {
-    QByteArrayList names;
-    doc.entryNames(mode, names);
-    const qsizetype count = names.size();
+    const TNumbering numbering = numberingOf(doc, mode);
+    const qsizetype count = numbering.count;
     // The keys looked up that name an entry, each another one. A list as
     // saved holds them in order.
-    qsizetype found = 0;
-    while (found < count && names.at(found) == levelKey(int(found + 1)))
-        ++found;
-    if (found < count) {
+    qsizetype found = count;
+    if (!numbering.inOrder) {
+        QByteArrayList names;
+        doc.entryNames(mode, names);
         // The keys looked up are digits, which match only themselves.
         const QSet<QByteArray> keys(names.cbegin(), names.cend());
         found = 0;

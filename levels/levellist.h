@@ -35,6 +35,9 @@ bool canHoldLevelList(const QByteArray &mode);
 // holds the entries made before it.
 void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
                    QByteArrayList &rows);
+// The same into packed rows, which is how the window holds them.
+void loadLevelList(const TIniDocument &doc, const QByteArray &dir, const QByteArray &mode,
+                   TPackedBytes &rows);
 
 // The entries of `mode` that loadLevelList leaves out of the level list,
 // and why: their value names no level file of the folder, or the numbering

@@ -2,7 +2,6 @@
 
 #include "levels/bytetext.h"
 
-#include <QHash>
 #include <QtEndian>
 #include <QRandomGenerator>
 #include <QSet>
@@ -386,20 +385,6 @@ std::vector<int> shuffledLevelRows(int count, QRandomGenerator &random)
     for (int i = count - 1; i > 0; --i)
         std::swap(rows[size_t(i)], rows[size_t(random.bounded(i + 1))]);
     return rows;
-}
-
-std::vector<bool> duplicateLevelRows(const TPackedBytes &entries)
-{
-    QHash<QByteArrayView, int> counts;
-    counts.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        ++counts[levelEntryFileName(entries.at(i))];
-    std::vector<bool> duplicate(size_t(entries.size()));
-    if (counts.size() == entries.size())
-        return duplicate;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        duplicate[size_t(i)] = counts.value(levelEntryFileName(entries.at(i))) > 1;
-    return duplicate;
 }
 
 std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries)

@@ -24,10 +24,6 @@ std::vector<int> reversedLevelRows(int count);
 // A uniformly random order (each of the count! orders equally likely).
 std::vector<int> shuffledLevelRows(int count, QRandomGenerator &random);
 
-// For each row, whether its level (the same file name, byte for byte)
-// stands in more than one row.
-std::vector<bool> duplicateLevelRows(const TPackedBytes &entries);
-
 // Every row but those whose level an earlier row already holds.
 std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries);
 

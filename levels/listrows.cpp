@@ -119,13 +119,18 @@ void sortRows(std::vector<TRow> &rows)
 
 TRow levelEntryRow(const QByteArray &entry)
 {
+    return {entry, levelEntryText(entry)};
+}
+
+QString levelEntryText(QByteArrayView entry)
+{
     // The title follows the file name after " <"; each part is decoded on
     // its own.
-    const QByteArray name = extractLevelFileName(entry, false);
-    const QByteArrayView rest = QByteArrayView(entry).sliced(name.size());
+    const QByteArrayView name = levelEntryFileName(entry);
+    const QByteArrayView rest = entry.sliced(name.size());
     if (rest.startsWith(" <") && rest.endsWith('>'))
-        return {entry, displayEntry(name, rest.sliced(2).chopped(1))};
-    return {entry, displayText(entry)};
+        return displayEntry(name, rest.sliced(2).chopped(1));
+    return displayText(entry.toByteArray());
 }
 
 std::vector<TRow> levelEntryRows(const QByteArrayList &entries)

@@ -34,6 +34,9 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
 void sortRows(std::vector<TRow> &rows);
 
 TRow levelEntryRow(const QByteArray &entry);
+// The text levelEntryRow shows for `entry`. An entry of ASCII bytes alone
+// shows each byte as the character of that code, in every code page.
+QString levelEntryText(QByteArrayView entry);
 std::vector<TRow> levelEntryRows(const QByteArrayList &entries);
 TRow plainRow(const QByteArray &bytes);
 

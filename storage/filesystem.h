@@ -102,9 +102,9 @@ private:
 
 // The names of the regular files (or links to one) in `dir` that pass
 // `accept`, in the order the system lists them; hidden files included.
-// A directory that cannot be listed yields nothing. On POSIX systems the
-// temporary files that killed saves of ours left there are removed on the
-// way (and not listed).
+// A directory that cannot be listed yields nothing. The temporary files
+// that killed saves of ours left there are removed on the way (and not
+// listed).
 QByteArrayList listFiles(const QByteArray &dir,
                          const std::function<bool(const QByteArray &name)> &accept);
 

@@ -1,6 +1,7 @@
 #include "storage/filesystem.h"
 
 #include "storage/fileerror.h"
+#include "storage/saveleftovers_windows.h"
 #include "storage/settingsfolder.h"
 #include "storage/windowsfiles.h"
 
@@ -253,13 +254,14 @@ bool readChunk(HANDLE file, char *data, qsizetype size, DWORD *got)
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The temporary file of a save, in the target's folder; removed unless it
-// was moved over the target.
+// was moved over the target (or, after a kill, by a later listing of the
+// folder or save of the file: see saveleftovers_windows.h).
 class TTemporaryFile
 {
 public:
     TTemporaryFile(const std::wstring &target, const QByteArray &path)
     {
-        const std::wstring prefix = target + L".vantorel-" + std::to_wstring(::GetCurrentProcessId()) + L'-';
+        const std::wstring prefix = windows::temporaryPrefix(target);
         for (int attempt = 0; attempt < 100 && !m_file.valid(); ++attempt) {
             m_name = prefix + std::to_wstring(QRandomGenerator::global()->generate());
             m_file.reset(::CreateFileW(m_name.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
@@ -498,6 +500,7 @@ QByteArrayList listFiles(const QByteArray &dir,
         return names;
     if (!isSlash(pattern.back()))
         pattern += L'\\';
+    const std::wstring folder = pattern;
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
@@ -506,6 +509,9 @@ QByteArrayList listFiles(const QByteArray &dir,
         return names;
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        // Cheaply told apart from the names a save of ours never makes.
+        if (std::wcsstr(entry.cFileName, L".vantorel-") && windows::removeSaveLeftover(folder, entry.cFileName))
             continue;
         // A name with no exact ANSI form is not listed: the game could not
         // open it, and it could not be written back.
@@ -565,6 +571,7 @@ void writeFileAtomically(const QByteArray &path, QByteArrayView bytes)
         throw TFileError::createError(path);
     if (exists)
         keepAttributes(target, attributes);
+    windows::removeSaveLeftovers(target);
 }
 
 QString userSettingsFolder()
@@ -574,7 +581,13 @@ QString userSettingsFolder()
 
 QString userStateFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // %LOCALAPPDATA% as the user's environment has it, as Windows programs
+    // read it (and as XDG_STATE_HOME is read elsewhere); the system's own
+    // folder when it holds no absolute path.
+    QString base = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    if (!QDir::isAbsolutePath(base))
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + QStringLiteral("/vantorel");
 }
 
 bool isWritable(const QString &path)

@@ -38,17 +38,64 @@ void trim(const char *&begin, const char *&end)
         --end;
 }
 
+// Where each line of a text ends, at a CR, an LF or the text's end. The
+// next CR and the next LF are each looked for once with memchr and kept
+// until passed, so a file of LF or of CR lines alone is still one pass.
+class TLineEnds
+{
+public:
+    explicit TLineEnds(QByteArrayView text)
+        : m_end(text.data() + text.size())
+    {
+    }
+
+    const char *after(const char *p)
+    {
+        m_cr = nextOf('\r', m_cr, p);
+        m_lf = nextOf('\n', m_lf, p);
+        return std::min(m_cr, m_lf);
+    }
+
+private:
+    const char *nextOf(char c, const char *known, const char *p) const
+    {
+        if (known && known >= p)
+            return known;
+        const void *found = std::memchr(p, c, size_t(m_end - p));
+        return found ? static_cast<const char *>(found) : m_end;
+    }
+
+    const char *m_end;
+    const char *m_cr = nullptr;
+    const char *m_lf = nullptr;
+};
+
+// How often `c` stands in `text`, counted up to `most`.
+qsizetype countUpTo(QByteArrayView text, char c, qsizetype most)
+{
+    qsizetype count = 0;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (count < most && p < end && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p))))) {
+        ++count;
+        ++p;
+    }
+    return count;
+}
+
 // Whether `content` holds more than `limit` section headers, as the parse
 // reads them; stops at the first one too many.
 bool holdsMoreSections(QByteArrayView content, qsizetype limit)
 {
+    // Every header holds a '[': most files have far fewer of them.
+    if (countUpTo(content, '[', limit + 1) <= limit)
+        return false;
     qsizetype count = 0;
     const char *p = content.data();
     const char *const end = p + content.size();
+    TLineEnds lineEnds(content);
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
+        const char *eol = lineEnds.after(p);
         const char *b = p;
         const char *e = eol;
         trim(b, e);
@@ -218,26 +265,27 @@ void TIniDocument::unpack(const Section &section)
     }
 }
 
-void TIniDocument::parseEntry(const Section &section, const char *begin, const char *end)
+TIniDocument::Entry TIniDocument::entryOf(const Section &section, const char *begin, const char *end)
 {
     const auto span = [&section](const char *from, const char *to) {
         return Span{from - section.text.constData(), to - from};
     };
-    section.index.built = false;
-    if (*begin == ';') {
-        section.entries.push_back({span(begin, end), {}});
-        return;
-    }
+    if (*begin == ';')
+        return {span(begin, end), {}};
     const char *eq = static_cast<const char *>(std::memchr(begin, '=', size_t(end - begin)));
-    if (!eq) {
-        section.entries.push_back({{}, span(begin, end)});
-        return;
-    }
+    if (!eq)
+        return {{}, span(begin, end)};
     const char *nameEnd = eq;
     const char *valueBegin = eq + 1;
     trim(begin, nameEnd);
     trim(valueBegin, end);
-    section.entries.push_back({span(begin, nameEnd), span(valueBegin, end)});
+    return {span(begin, nameEnd), span(valueBegin, end)};
+}
+
+void TIniDocument::parseEntry(const Section &section, const char *begin, const char *end)
+{
+    section.index.built = false;
+    section.entries.push_back(entryOf(section, begin, end));
 }
 
 void TIniDocument::compact(Section &section)
@@ -279,10 +327,9 @@ void TIniDocument::parse(const QByteArray &content)
     reset();
     const char *p = content.constData();
     const char *const end = p + content.size();
+    TLineEnds lineEnds(content);
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
+        const char *eol = lineEnds.after(p);
         const bool crlf = end - eol >= 2 && eol[0] == '\r' && eol[1] == '\n';
         const char *next = std::min(end, eol + (crlf ? 2 : 1));
         addLine(content, p, eol, next, crlf);
@@ -383,6 +430,32 @@ void TIniDocument::entryNames(const QByteArray &sectionName, QByteArrayList &lis
     for (const Entry &entry : section.entries) {
         if (!isCommentEntry(section, entry))
             list.append(view(section, entry.name).toByteArray());
+    }
+}
+
+void TIniDocument::forEachEntry(const QByteArray &sectionName,
+                                const std::function<void(QByteArrayView name, QByteArrayView value)> &visit) const
+{
+    const qsizetype s = sectionIndexOf(sectionName);
+    if (s < 0)
+        return;
+    const Section &section = m_sections[size_t(s)];
+    const auto visitEntry = [&](const Entry &entry) {
+        if (!isCommentEntry(section, entry))
+            visit(view(section, entry.name), view(section, entry.value));
+    };
+    if (!section.raw) {
+        for (const Entry &entry : section.entries)
+            visitEntry(entry);
+        return;
+    }
+    // As unpack() reads the lines, without keeping their entries.
+    const char *p = section.text.constData() + section.lines.offset;
+    const char *const end = p + section.lines.size;
+    while (p < end) {
+        const char *eol = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        visitEntry(entryOf(section, p, eol));
+        p = eol + 2;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
 
     void sectionNames(QByteArrayList &list) const;
     void entryNames(const QByteArray &section, QByteArrayList &list) const;
+    // Calls `visit(name, value)` for each entry of `section` in order,
+    // comments left out, with views that last while the document is
+    // unchanged. A section still kept as the lines it was read from is read
+    // line by line without being taken apart into entries: a long level
+    // list is read without a record a line.
+    void forEachEntry(const QByteArray &section,
+                      const std::function<void(QByteArrayView name, QByteArrayView value)> &visit) const;
     QByteArray valueOf(const QByteArray &section, const QByteArray &name,
                        const QByteArray &defaultValue) const;
     void setValue(const QByteArray &section, const QByteArray &name, const QByteArray &value);
@@ -153,8 +161,10 @@ private:
     static bool isCommentEntry(const Section &section, const Entry &entry);
     // Parses the lines of a raw section into its entries.
     static void unpack(const Section &section);
-    // Appends the entry of the trimmed, non-blank line [begin, end) of the
+    // The entry of the trimmed, non-blank line [begin, end) of the
     // section's text.
+    static Entry entryOf(const Section &section, const char *begin, const char *end);
+    // Appends that entry.
     static void parseEntry(const Section &section, const char *begin, const char *end);
     // Gives the section a text of its own holding only the bytes its
     // entries use, so that appending neither copies the whole file nor

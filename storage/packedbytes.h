@@ -152,6 +152,18 @@ public:
         m_ends.squeeze();
     }
 
+    // The strings of `bytes` with each byte read as the Latin-1 character
+    // of its code, in one conversion of the whole buffer; the list of ends
+    // is shared, not copied.
+    static TPackedStrings latin1Of(const TPackedStrings<QByteArray> &bytes)
+        requires std::is_same_v<String, QString>
+    {
+        TPackedStrings texts;
+        texts.m_chars = QString::fromLatin1(bytes.m_chars);
+        texts.m_ends = bytes.m_ends;
+        return texts;
+    }
+
     QList<String> toList() const
     {
         QList<String> list;
@@ -171,6 +183,8 @@ public:
     }
 
 private:
+    template<typename> friend class TPackedStrings;
+
     qsizetype begin(qsizetype i) const { return i == 0 ? 0 : m_ends.at(i - 1); }
     // Whether no copy shares the buffer (the history keeps the rows it saw).
     bool isDetached() const { return m_chars.isDetached() && m_ends.isDetached(); }

@@ -13,7 +13,8 @@ QString userSettingsFolder();
 // The user's own folder for what this program keeps of its own, such as
 // the earlier versions of the files it edits: $XDG_STATE_HOME/vantorel
 // (else ~/.local/state/vantorel) on POSIX systems, the local application
-// data folder on Windows, which stays on the machine.
+// data folder on Windows (%LOCALAPPDATA%\vantorel), which stays on the
+// machine.
 QString userStateFolder();
 
 // Whether `path` (a file or a folder) can be written to. On Windows the

@@ -65,9 +65,13 @@ QByteArray storeNameOf(const QByteArray &folder)
 }
 
 // The content's hash: only a hint, a match is always compared byte for byte.
+// Any fixed seed but 0: for 0 Qt takes a keyed hash five times as slow
+// (0.56 against 0.10 ms for 2 MB), which every save of a long list paid.
+// Where the processor has no AES the hash differs, and a content already
+// kept is then kept once more, nothing worse.
 quint64 contentHash(const QByteArray &bytes)
 {
-    return quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0));
+    return quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 1));
 }
 
 // Only names the store gives its copies: an index edited by hand can never

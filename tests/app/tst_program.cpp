@@ -1,6 +1,8 @@
 // The program as a user starts it: its options, a game folder given on the
 // command line, and where it keeps its settings as a portable copy and
-// installed. Every case runs the real executable.
+// installed. Every case runs the real executable. On Windows the
+// installation is made beforehand on the build machine (see
+// CMakeLists.txt).
 
 #include "testfiles.h"
 
@@ -13,9 +15,31 @@
 
 #include <filesystem>
 
+#ifdef Q_OS_WIN
+#include <QStandardPaths>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+const QString ExeSuffix = QStringLiteral(".exe");
+#else
+const QString ExeSuffix;
+#endif
+
+// The path of `name` (bytes, "/" between folders) in `dir` as the program
+// shows and remembers it: with the system's separators, in its 8-bit code
+// page.
+QByteArray shownPath(const QString &dir, QByteArray name)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(dir).toLocal8Bit() + '\\' + name.replace('/', '\\');
+#else
+    return testfiles::native(dir) + '/' + name;
+#endif
+}
 
 QByteArray remembering(const QByteArray &dir)
 {
@@ -34,6 +58,7 @@ QMap<QString, QByteArray> filesUnder(const QString &dir)
     return files;
 }
 
+#ifndef Q_OS_WIN
 // A shell command that runs "$0" with one argument: the bytes of `argument`
 // as printf makes them, so that bytes no text can hold reach the program.
 QStringList rawArgument(const QString &program, const QByteArray &argument)
@@ -43,6 +68,7 @@ QStringList rawArgument(const QString &program, const QByteArray &argument)
         escaped += QStringLiteral("\\0%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
     return {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""), program, escaped};
 }
+#endif
 
 } // namespace
 
@@ -53,8 +79,19 @@ class TestProgram : public QObject
 private:
     QTemporaryDir m_tmp;
     QString path(const QString &name) const { return m_tmp.filePath(name); }
+#ifdef Q_OS_WIN
+    QString prefix() const { return QStringLiteral(INSTALLED_PREFIX); }
+#else
     QString prefix() const { return path(QStringLiteral("prefix")); }
+#endif
     QString configDir() const { return path(QStringLiteral("config")); }
+    // Where the installed program keeps its settings.
+    QString configFile() const;
+    // The executable a row names: "portable/vantorel" or "prefix/bin/vantorel".
+    QString executable(const QString &name) const
+    {
+        return (name.startsWith(u"prefix/") ? prefix() + name.mid(6) : path(name)) + ExeSuffix;
+    }
     // Without a platform: no display at all, as on a text console.
     QProcessEnvironment environment(const QString &platform = QString()) const;
 
@@ -69,6 +106,17 @@ private slots:
     void settingsPlace_data();
     void settingsPlace();
 };
+
+QString TestProgram::configFile() const
+{
+#ifdef Q_OS_WIN
+    // The user's roaming application data folder, which the environment
+    // cannot move.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/vantorel.ini");
+#else
+    return configDir() + QStringLiteral("/vantorel/vantorel.ini");
+#endif
+}
 
 QProcessEnvironment TestProgram::environment(const QString &platform) const
 {
@@ -94,10 +142,18 @@ void TestProgram::initTestCase()
     testfiles::write(path(QStringLiteral("game/castle1.qlv")), testfiles::levelFile("Castle"));
     QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A folder whose name is no valid UTF-8.
+#ifdef Q_OS_WIN
+    QCoreApplication::setApplicationName(QStringLiteral("vantorel")); // for configFile()
+    QVERIFY(tmp.mkdir(QString::fromLocal8Bit("game/caf\xE9\xE9")));
+#else
     QCOMPARE(::mkdir((testfiles::native(path(QStringLiteral("game"))) + "/caf\xE9\xE9").constData(), 0755), 0);
+#endif
 
     // A portable copy: the executable as built, copied anywhere.
-    QVERIFY(QFile::copy(QStringLiteral(VANTOREL_EXE), path(QStringLiteral("portable/vantorel"))));
+    QVERIFY(QFile::copy(QStringLiteral(VANTOREL_EXE), executable(QStringLiteral("portable/vantorel"))));
+#ifdef Q_OS_WIN
+    QVERIFY(QFile::exists(executable(QStringLiteral("prefix/bin/vantorel"))));
+#else
     // An installation, as cmake --install makes it.
     QProcess install;
     install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -106,6 +162,7 @@ void TestProgram::initTestCase()
     QVERIFY(install.waitForFinished(60000));
     QCOMPARE(install.exitCode(), 0);
     QVERIFY(QFile::exists(prefix() + QStringLiteral("/bin/vantorel")));
+#endif
 }
 
 // QTemporaryDir cannot remove names that are no UTF-8.
@@ -117,6 +174,7 @@ void TestProgram::cleanupTestCase()
 void TestProgram::init()
 {
     QDir(configDir()).removeRecursively();
+    QFile::remove(configFile());
     QFile::remove(prefix() + QStringLiteral("/bin/vantorel.ini"));
     QFile::remove(path(QStringLiteral("portable/vantorel.ini")));
 }
@@ -129,9 +187,11 @@ void TestProgram::options_data()
     QTest::addColumn<QString>("out"); // the start of standard output
     QTest::addColumn<QString>("err"); // a part of standard error
 
+    // The program names itself by its file, "vantorel.exe" on Windows.
+    const QString program = QStringLiteral("vantorel") + ExeSuffix;
     const QString version = QStringLiteral("vantorel " VANTOREL_VERSION "\n");
-    const QString usage = QStringLiteral("Usage: vantorel [options] [folder]\n");
-    const QString unknown = QStringLiteral("vantorel: Unknown option 'bogus'.\n");
+    const QString usage = QStringLiteral("Usage: %1 [options] [folder]\n").arg(program);
+    const QString unknown = QStringLiteral("%1: Unknown option 'bogus'.\n").arg(program);
     QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
@@ -140,7 +200,7 @@ void TestProgram::options_data()
     QTest::newRow("--help-all beside Qt's option") << QStringList{"-platform", "xcb", "--help-all"} << 0 << usage
                                                    << QString();
     QTest::newRow("two folders") << QStringList{"/a", "/b"} << 1 << QString()
-                                 << QStringLiteral("vantorel: only one folder can be opened.");
+                                 << QStringLiteral("%1: only one folder can be opened.").arg(program);
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString() << unknown;
     QTest::newRow("unknown option beside Qt's") << QStringList{"-style", "Fusion", "-bogus", "/a"} << 1 << QString()
                                                 << unknown;
@@ -159,8 +219,9 @@ void TestProgram::options()
     program.setProcessEnvironment(environment());
     program.start(QStringLiteral(VANTOREL_EXE), arguments);
     QVERIFY(program.waitForFinished(30000));
-    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    // Lines end as the system's text files do.
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
     if (out.isEmpty())
@@ -172,6 +233,7 @@ void TestProgram::options()
                  qPrintable(stdOut));
     QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
     QVERIFY(!QFile::exists(configDir()));
+    QVERIFY(!QFile::exists(configFile()));
 }
 
 // The window without a display, on the platform Qt's own option names: the
@@ -191,7 +253,8 @@ void TestProgram::opens_data()
     QTest::newRow("a level file, absolute") << QStringList{path(QStringLiteral("game/castle1.qlv"))}
                                             << QByteArray("game") << QByteArray();
     QTest::newRow("no folder") << QStringList{"./gone//LevelList.ini"} << QByteArray()
-                               << QByteArray("vantorel: './gone//LevelList.ini': Directory does not exist.\n");
+                               << QString(QStringLiteral("vantorel") + ExeSuffix).toLatin1()
+                                      + ": './gone//LevelList.ini': Directory does not exist.\n";
 }
 
 void TestProgram::opens()
@@ -203,14 +266,15 @@ void TestProgram::opens()
     QProcess program;
     program.setProcessEnvironment(environment());
     program.setWorkingDirectory(m_tmp.path());
-    program.start(path(QStringLiteral("portable/vantorel")), QStringList{"-platform", "offscreen"} + arguments);
+    program.start(executable(QStringLiteral("portable/vantorel")), QStringList{"-platform", "offscreen"} + arguments);
     QVERIFY(program.waitForStarted());
     QByteArray stdErr;
     if (opens.isNull()) {
-        QTRY_VERIFY2_WITH_TIMEOUT((stdErr += program.readAllStandardError()).contains(err), stdErr.constData(),
-                                  30000);
+        // Lines end as the system's text files do.
+        QTRY_VERIFY2_WITH_TIMEOUT((stdErr += program.readAllStandardError()).replace("\r\n", "\n").contains(err),
+                                  stdErr.constData(), 30000);
     } else {
-        const QByteArray remembered = remembering(testfiles::native(m_tmp.path()) + '/' + opens);
+        const QByteArray remembered = remembering(shownPath(m_tmp.path(), opens));
         QTRY_COMPARE_WITH_TIMEOUT(testfiles::read(path(QStringLiteral("portable/vantorel.ini"))), remembered,
                                   30000);
     }
@@ -249,17 +313,29 @@ void TestProgram::settingsPlace()
     QFETCH(bool, fileBeside);
     QFETCH(bool, inConfig);
 
-    const QString exe = path(executable);
+    const QString exe = this->executable(executable);
     const QString beside = QFileInfo(exe).dir().filePath(QStringLiteral("vantorel.ini"));
-    const QString inConfigDir = configDir() + QStringLiteral("/vantorel/vantorel.ini");
-    const QByteArray gameDir = testfiles::native(m_tmp.path()) + '/' + (folder.isNull() ? "game" : folder);
+    const QString inConfigDir = configFile();
+    const QByteArray gameDir = shownPath(m_tmp.path(), folder.isNull() ? "game" : folder);
     if (fileBeside)
         testfiles::write(beside, remembering("/somewhere/else"));
     auto before = filesUnder(prefix());
 
     QProcess program;
-    program.setProcessEnvironment(environment(QStringLiteral("offscreen")));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef Q_OS_WIN
+    // On the system's own platform, the one an installation ships. The
+    // program's arguments come in the ANSI code page.
+    program.setProcessEnvironment(environment());
+    if (folder.isNull()) {
+        program.setWorkingDirectory(QString::fromLocal8Bit(gameDir));
+        program.start(exe, {});
+    } else {
+        program.setWorkingDirectory(m_tmp.path());
+        program.start(exe, {QString::fromLocal8Bit(folder)});
+    }
+#else
+    program.setProcessEnvironment(environment(QStringLiteral("offscreen")));
     if (folder.isNull()) {
         program.setWorkingDirectory(QFile::decodeName(gameDir));
         program.start(exe, {});
@@ -268,6 +344,7 @@ void TestProgram::settingsPlace()
         program.setWorkingDirectory(m_tmp.path());
         program.start(QStringLiteral("/bin/sh"), rawArgument(exe, folder));
     }
+#endif
     QVERIFY(program.waitForStarted());
     const QString settings = inConfig ? inConfigDir : beside;
     QTRY_COMPARE_WITH_TIMEOUT(testfiles::read(settings), remembering(gameDir), 30000);

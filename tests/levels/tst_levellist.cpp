@@ -167,6 +167,9 @@ void TestLevelList::load_data()
     QTest::newRow("second entry of a key")
         << QByteArray("[M]\r\n001=a.qlv\r\n001=b.qlv\r\n") << QByteArray("M")
         << QByteArrayList{"a.qlv <Alpha>"} << 0 << 1;
+    QTest::newRow("in order, lines not as a save writes them")
+        << QByteArray("[M]\r\n001 = a.qlv\r\n\r\n002=b.qlv \r\n") << QByteArray("M")
+        << QByteArrayList{"a.qlv <Alpha>", "b.qlv <Beta>"} << 0 << 0;
     QTest::newRow("comments are not counted")
         << QByteArray("[M]\r\n;x\r\n001=a.qlv\r\n") << QByteArray("M") << QByteArrayList{"a.qlv <Alpha>"} << 0
         << 0;
@@ -240,6 +243,10 @@ void TestLevelList::load()
     QByteArrayList loaded{"before"};
     loadLevelList(*doc, dir(), mode, loaded);
     QCOMPARE(loaded, QByteArrayList{"before"} + rows);
+    // Packed, as the window holds them, the rows are the same.
+    TPackedBytes packed;
+    loadLevelList(*doc, dir(), mode, packed);
+    QCOMPARE(packed.toList(), rows);
     const THiddenLevelEntries hidden = hiddenLevelEntries(*doc, dir(), mode, rows.size());
     QCOMPARE(hidden.missingFile, missingFile);
     QCOMPARE(hidden.afterGap, afterGap);

@@ -1,6 +1,7 @@
 // The rules of the level list's reordering and finding: sorts as the file
 // browser sorts, reverse, a uniform shuffle, duplicates, and the find.
 
+#include "levels/levelcounts.h"
 #include "levels/levelorder.h"
 #include "levels/levelsearch.h"
 #include "levels/levelfiles.h"
@@ -16,6 +17,14 @@
 using namespace vantorel;
 
 namespace {
+
+QList<bool> marksOf(const TLevelCounts &counts, const QByteArrayList &entries)
+{
+    QList<bool> marks;
+    for (const QByteArray &entry : entries)
+        marks.append(counts.isDuplicate(entry));
+    return marks;
+}
 
 TPackedBytes packed(const QByteArrayList &entries)
 {
@@ -102,13 +111,8 @@ void TestLevelOrder::sortIsTheBrowsersOrder_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
 
-    QByteArrayList ascii{"level_", "Level_", "lev", "a", "A", "b", "0", "1", QByteArray("\0", 1),
-                         " ", "z", "Z", "B", "<", ""};
-#ifdef Q_OS_WIN
-    // Under the ANSI code page a NUL byte inside a row still sorts apart
-    // from the browser's order (seen under Wine); left out there for now.
-    ascii.removeAll(QByteArray("\0", 1));
-#endif
+    const QByteArrayList ascii{"level_", "Level_", "lev", "a", "A", "b", "0", "1", QByteArray("\0", 1),
+                               " ", "z", "Z", "B", "<", ""};
     // A list of ASCII rows alone is sorted by its bytes, any other by the
     // text its rows show.
     QTest::newRow("ASCII") << ascii;
@@ -212,9 +216,21 @@ void TestLevelOrder::duplicates()
     QFETCH(QByteArrayList, entries);
     QFETCH(QList<bool>, marked);
     QFETCH(TRows, kept);
-    const std::vector<bool> found = duplicateLevelRows(packed(entries));
-    QCOMPARE(QList<bool>(found.begin(), found.end()), marked);
+    TLevelCounts counts;
+    for (const QByteArray &entry : entries)
+        counts.add(entry);
+    QCOMPARE(marksOf(counts, entries), marked);
+    QCOMPARE(counts.hasDuplicates(), marked.contains(true));
     QCOMPARE(withoutDuplicateLevels(packed(entries)), kept);
+    // Rows taken out one by one leave the counts of the rows left.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        counts.remove(entries.at(i));
+        TLevelCounts left;
+        for (const QByteArray &entry : entries.mid(i + 1))
+            left.add(entry);
+        QCOMPARE(marksOf(counts, entries.mid(i + 1)), marksOf(left, entries.mid(i + 1)));
+        QCOMPARE(counts.hasDuplicates(), left.hasDuplicates());
+    }
 }
 
 void TestLevelOrder::find_data()

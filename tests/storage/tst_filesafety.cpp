@@ -6,6 +6,8 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -77,6 +79,18 @@ bool hardLink(const QByteArray &existing, const QByteArray &at)
 {
     return ::CreateHardLinkW(reinterpret_cast<const wchar_t *>(QString::fromLocal8Bit(at).utf16()),
                              reinterpret_cast<const wchar_t *>(QString::fromLocal8Bit(existing).utf16()), nullptr);
+}
+
+// The process id of a process that has ended.
+DWORD deadProcess()
+{
+    QProcess child;
+    child.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+    if (!child.waitForStarted())
+        qFatal("cannot start cmd.exe");
+    const DWORD pid = DWORD(child.processId());
+    child.waitForFinished();
+    return pid;
 }
 #else
 #define POSIX_ONLY(...) Prepare(__VA_ARGS__)
@@ -748,17 +762,15 @@ void TestFileSafety::saveAsOrdinaryUser()
 // removes those of any file of ours. Nothing that is not ours goes.
 void TestFileSafety::leftoversOfKilledSaves_data()
 {
-#ifdef Q_OS_WIN
-    QSKIP("leftovers are named by the POSIX user id and removed by the POSIX file layer; Windows saves name theirs "
-          "by process only and leave a killed save's file");
-#endif
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<bool>("listed");     // the folder is listed after the save
     QTest::addColumn<bool>("mineRemoved"); // the leftover of LevelList.ini
     QTest::addColumn<bool>("otherRemoved"); // the leftover of another file
     QTest::newRow("named temporary files") << false << false << true << false;
+#ifndef Q_OS_WIN // Windows saves have named temporary files only
     QTest::newRow("unnamed temporary files") << true << false << false << false;
     QTest::newRow("unnamed temporary files, then a listing") << true << true << true << true;
+#endif
     QTest::newRow("named temporary files, then a listing") << false << true << true << true;
 }
 
@@ -768,7 +780,58 @@ void TestFileSafety::leftoversOfKilledSaves()
     QFETCH(bool, listed);
     QFETCH(bool, mineRemoved);
     QFETCH(bool, otherRemoved);
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    TFolders folders;
+    // Named "<file>.vantorel-<pid>-<number>", without a user: the file's
+    // owner tells whose it is (tst_windowsfiles), and a process id given
+    // again to a later process does not keep a file written before it.
+    Q_UNUSED(unnamed);
+    const QByteArray self = QByteArray::number(quint32(::GetCurrentProcessId()));
+    const QByteArray dead = QByteArray::number(quint32(deadProcess()));
+    const QByteArray mine = "LevelList.ini.vantorel-" + dead + "-1";
+    const QByteArray reused = "LevelList.ini.vantorel-" + self + "-5"; // written before this process started
+    const QByteArray other = "Other.ini.vantorel-" + dead + "-4";
+    const QByteArray held = "LevelList.ini.vantorel-" + dead + "-6";
+    const QByteArrayList kept = {
+        "LevelList.ini.vantorel-" + self + "-2",   // a process that runs
+        "LevelList.ini.vantorel-" + dead + "-k3",  // not a name of ours
+        held,                                      // still open, without sharing
+    };
+    writeRaw(folders.levelList(), OldContent);
+    for (const QByteArray &name : kept + QByteArrayList{mine, reused, other})
+        writeRaw(folders.game() + '/' + name, "partial");
+    {
+        QFile file(QString::fromLocal8Bit(folders.game() + '/' + reused));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const HANDLE holder = ::CreateFileW(QString::fromLocal8Bit(folders.game() + '/' + held).toStdWString().c_str(),
+                                        GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    auto release = qScopeGuard([&] { ::CloseHandle(holder); });
+
+    QCOMPARE(saveThrough(folders.levelList()), QByteArray());
+    if (listed) {
+        QByteArrayList names = fs::listFiles(folders.game(), [](const QByteArray &) { return true; });
+        std::sort(names.begin(), names.end());
+        QByteArrayList listedNames = QByteArrayList{"LevelList.ini"} + kept;
+        std::sort(listedNames.begin(), listedNames.end());
+        QCOMPARE(names, listedNames);
+    }
+    release.dismiss();
+    ::CloseHandle(holder);
+
+    QByteArrayList left = kept;
+    if (!mineRemoved)
+        left << mine << reused;
+    if (!otherRemoved)
+        left << other;
+    std::sort(left.begin(), left.end()); // as the snapshot lists them
+    QByteArrayList expected{"LevelList.ini: file " + NewContent};
+    for (const QByteArray &name : std::as_const(left))
+        expected << name + ": file partial";
+    QCOMPARE(snapshot(folders.game()), expected);
+#else
     fs::testing::setUnnamedTemporaryFiles(unnamed);
     TFolders folders;
     const QByteArray uid = QByteArray::number(::geteuid());
@@ -802,11 +865,6 @@ void TestFileSafety::leftoversOfKilledSaves()
     for (const QByteArray &name : std::as_const(left))
         expected << name + ": file partial";
     QCOMPARE(snapshot(folders.game()), expected);
-#else
-    Q_UNUSED(unnamed);
-    Q_UNUSED(listed);
-    Q_UNUSED(mineRemoved);
-    Q_UNUSED(otherRemoved);
 #endif
 }
 

@@ -45,6 +45,8 @@ private:
     }
 
 private slots:
+    void forEachEntry_data();
+    void forEachEntry();
     void rewritesFileExactly_data();
     void rewritesFileExactly();
     void lookups();
@@ -150,6 +152,44 @@ void TestIniDocument::rewritesFileExactly()
     QCOMPARE(doc->toBytes(), settled);
     doc->flush();
     QCOMPARE(testfiles::read(path("t.ini")), settled);
+}
+
+// The entries in order, as the lines they were read from or taken apart.
+void TestIniDocument::forEachEntry_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArrayList>("entries");
+
+    QTest::newRow("lines as written, a comment among them")
+        << QByteArray("[A]\r\n001=a.qlv\r\n;note\r\n002=b=c\r\n=v\r\n") << QByteArray("a")
+        << QByteArrayList{"001", "a.qlv", "002", "b=c", "", "v"};
+    QTest::newRow("lines trimmed, without '=', after a blank line")
+        << QByteArray("[A]\r\n 001 = a.qlv \r\n\r\nplain\n;c=1\r\n") << QByteArray("A")
+        << QByteArrayList{"001", "a.qlv", "", "plain"};
+    QTest::newRow("the first section of the name")
+        << QByteArray("[A]\r\n001=x\r\n[a]\r\n001=y\r\n") << QByteArray("a") << QByteArrayList{"001", "x"};
+    QTest::newRow("no such section") << QByteArray("[A]\r\n001=x\r\n") << QByteArray("B") << QByteArrayList{};
+}
+
+void TestIniDocument::forEachEntry()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArrayList, entries);
+
+    auto doc = openWith(input);
+    const auto visited = [&doc, &section] {
+        QByteArrayList seen;
+        doc->forEachEntry(section, [&seen](QByteArrayView name, QByteArrayView value) {
+            seen << name.toByteArray() << value.toByteArray();
+        });
+        return seen;
+    };
+    QCOMPARE(visited(), entries);
+    // Once a lookup has taken the section apart, the same.
+    doc->valueOf(section, "001", "");
+    QCOMPARE(visited(), entries);
 }
 
 void TestIniDocument::lookups()

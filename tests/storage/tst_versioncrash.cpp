@@ -41,7 +41,11 @@ void TestVersionCrash::killedStoreStaysWhole()
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(10000));
         QThread::usleep(random.bounded(1000, 40000));
+#ifdef Q_OS_WIN
+        child.kill(); // TerminateProcess: as abrupt as SIGKILL
+#else
         ::kill(pid_t(child.processId()), SIGKILL);
+#endif
         QVERIFY(child.waitForFinished());
 
         // The next start.

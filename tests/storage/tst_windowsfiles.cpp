@@ -6,11 +6,16 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
 
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 using namespace vantorel;
 
@@ -33,6 +38,7 @@ private slots:
     void unusualPaths_data();
     void unusualPaths();
     void namesIgnoreCase();
+    void anotherUsersLeftoverStays();
 
 private:
     QByteArray dir() const { return QFile::encodeName(QDir::toNativeSeparators(m_dir->path())); }
@@ -219,6 +225,38 @@ void TestWindowsFiles::namesIgnoreCase()
     QCOMPARE(fs::readFile(path("a.qlv")), QByteArray("level"));
     fs::writeFileAtomically(path("a.qlv"), QByteArray("saved"));
     QCOMPARE(fs::readFile(path("A.QLV")), QByteArray("saved"));
+}
+
+// A temporary file named as a killed save of ours names it, but another
+// user made it: neither a listing nor a save removes it.
+void TestWindowsFiles::anotherUsersLeftoverStays()
+{
+    QProcess child;
+    child.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+    QVERIFY(child.waitForStarted());
+    const QByteArray dead = QByteArray::number(quint32(child.processId()));
+    QVERIFY(child.waitForFinished());
+    const QByteArray leftover = path("LevelList.ini.vantorel-" + dead + "-1");
+    testfiles::write(QString::fromLocal8Bit(leftover), "partial");
+    PSID service = nullptr; // the local service account
+    QVERIFY(::ConvertStringSidToSidW(L"S-1-5-19", &service));
+    const auto freeSid = qScopeGuard([&] { ::LocalFree(service); });
+    std::wstring name = wide(leftover);
+    ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, service, nullptr, nullptr,
+                            nullptr);
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    QCOMPARE(::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                     nullptr, nullptr, &descriptor),
+             DWORD(ERROR_SUCCESS));
+    const bool taken = owner && ::EqualSid(owner, service);
+    ::LocalFree(descriptor);
+    if (!taken)
+        QSKIP("the file system keeps no owner but our user (as under Wine)");
+
+    fs::writeFileAtomically(path("LevelList.ini"), QByteArray("[A]\r\n"));
+    QCOMPARE(fs::listFiles(dir(), [](const QByteArray &) { return true; }).size(), 2);
+    QCOMPARE(testfiles::read(QString::fromLocal8Bit(leftover)), QByteArray("partial"));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsFiles)

@@ -2,6 +2,7 @@
 
 #include "levels/bytetext.h"
 #include "levels/listrows.h"
+#include "window/form/dialogs.h"
 
 #include <QComboBox>
 
@@ -42,13 +43,26 @@ void setGameModes(QComboBox *box, const QByteArrayList &names)
     setRows(box, rows);
 }
 
+int gameModeIndex(const QComboBox *box, const QByteArray &name)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (gameModeAt(box, i) == name)
+            return i;
+    }
+    return -1;
+}
+
+void selectGameMode(QComboBox *box, const QByteArray &name)
+{
+    const int index = gameModeIndex(box, name);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
 void addGameMode(QComboBox *box, const QByteArray &name)
 {
     setGameModes(box, gameModes(box) << name);
-    for (int i = 0; i < box->count(); ++i) {
-        if (gameModeAt(box, i) == name)
-            box->setCurrentIndex(i);
-    }
+    selectGameMode(box, name);
 }
 
 QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &name)
@@ -57,6 +71,20 @@ QString refusedGameModeName(const QByteArrayList &existing, const QByteArray &na
     const TGameModeName check = !name.isEmpty() && existing.contains(name) ? TGameModeName::Exists
                                                                            : checkGameModeName(existing, name);
     return refusalText(check, name);
+}
+
+bool askGameModeName(QWidget *window, const QString &caption, const QString &prompt, const QString &initial,
+                     const QByteArrayList &existing, QByteArray *name)
+{
+    QString text;
+    if (!askText(window, caption, prompt, &text, initial) || (!initial.isEmpty() && text == initial))
+        return false;
+    *name = typedBytes(text);
+    const QString refusal = refusedGameModeName(existing, *name);
+    if (refusal.isEmpty())
+        return true;
+    showError(window, caption, refusal);
+    return false;
 }
 
 QString refusalText(TGameModeName check, const QByteArray &name)

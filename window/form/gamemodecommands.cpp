@@ -2,7 +2,6 @@
 
 #include "levels/bytetext.h"
 #include "levels/levellist.h"
-#include "window/form/dialogs.h"
 #include "window/form/gamemodebox.h"
 #include "window/form/levellistpanel.h"
 #include "window/rows/draglistbox.h"
@@ -32,28 +31,13 @@ bool TGameModeCommands::canCopy() const
     return canRename() && m_levels->isEditable();
 }
 
-bool TGameModeCommands::askName(const QString &caption, const QString &prompt, const QString &initial,
-                                const QByteArrayList &existing, QByteArray *name) const
-{
-    QString text;
-    // OK on the name as it was renames nothing.
-    if (!askText(m_window, caption, prompt, &text, initial) || (!initial.isEmpty() && text == initial))
-        return false;
-    *name = typedBytes(text);
-    const QString refusal = refusedGameModeName(existing, *name);
-    if (refusal.isEmpty())
-        return true;
-    showError(m_window, caption, refusal);
-    return false;
-}
-
 void TGameModeCommands::copyGameMode()
 {
     if (!canCopy())
         return;
     QByteArray name;
-    if (!askName(QStringLiteral("Copy game mode"), QStringLiteral("Enter the name of the new game mode."), QString(),
-                 gameModes(m_box), &name))
+    if (!askGameModeName(m_window, QStringLiteral("Copy game mode"), QStringLiteral("Enter the name of the new game mode."),
+                         QString(), gameModes(m_box), &name))
         return;
     const TPackedBytes rows = m_levels->levelList()->rows()->allBytes();
     m_levels->history().write([&](TIniDocument &doc) { vantorel::copyGameMode(doc, name, rows); });
@@ -70,20 +54,14 @@ void TGameModeCommands::renameGameMode()
     QByteArrayList others = gameModes(m_box);
     others.removeAt(m_box->currentIndex());
     QByteArray name;
-    if (!askName(QStringLiteral("Rename game mode"), QStringLiteral("Enter the new name of the game mode."),
-                 displayText(mode), others, &name)
+    // OK on the name as it was renames nothing.
+    if (!askGameModeName(m_window, QStringLiteral("Rename game mode"), QStringLiteral("Enter the new name of the game mode."),
+                         displayText(mode), others, &name)
         || name == mode)
         return;
     m_levels->history().write([&](TIniDocument &doc) { vantorel::renameGameMode(doc, mode, name); });
     setGameModes(m_box, others << name);
-    select(name);
-}
-
-void TGameModeCommands::select(const QByteArray &name)
-{
-    const int index = gameModes(m_box).indexOf(name);
-    if (index >= 0)
-        m_box->setCurrentIndex(index);
+    selectGameMode(m_box, name);
 }
 
 } // namespace vantorel

@@ -32,10 +32,6 @@ public:
     void renameGameMode();
 
 private:
-    bool askName(const QString &caption, const QString &prompt, const QString &initial,
-                 const QByteArrayList &existing, QByteArray *name) const;
-    void select(const QByteArray &name);
-
     QWidget *m_window;
     TLevelListPanel *m_levels;
     QComboBox *m_box;

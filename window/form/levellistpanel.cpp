@@ -125,10 +125,11 @@ void TLevelListPanel::showFirstGameMode()
 void TLevelListPanel::loadLevelList()
 {
     m_levelList->clear();
+    m_history.showingLevelList(selectedGameMode());
     if (!document())
         return;
-    QByteArrayList entries;
-    const auto show = [&] { m_levelList->rows()->appendRows(levelEntryRows(entries)); };
+    TPackedBytes entries;
+    const auto show = [&] { m_levelList->rows()->appendLevelEntries(entries); };
     try {
         vantorel::loadLevelList(*document(), m_folder, selectedGameMode(), entries);
     } catch (...) {
@@ -161,15 +162,10 @@ void TLevelListPanel::addGameMode()
                      QStringLiteral("There is no level list file in this directory.\n"
                                     "Do you want it to be created?")))
         return;
-    QString text;
-    if (!askText(m_window, AddGameModeCaption, QStringLiteral("Enter the name of the new game mode."), &text))
+    QByteArray name;
+    if (!askGameModeName(m_window, AddGameModeCaption, QStringLiteral("Enter the name of the new game mode."), QString(),
+                         gameModes(m_gameModeBox), &name))
         return;
-    const QByteArray name = typedBytes(text);
-    const QString refusal = refusedGameModeName(name);
-    if (!refusal.isEmpty()) {
-        showError(m_window, AddGameModeCaption, refusal);
-        return;
-    }
     m_history.write([&name](TIniDocument &doc) { createGameMode(doc, name); });
     vantorel::addGameMode(m_gameModeBox, name);
     enableControls(TControls::Editable);
@@ -189,14 +185,6 @@ void TLevelListPanel::removeGameMode()
         m_history.write([&mode](TIniDocument &doc) { saveLevelList(doc, mode, QByteArrayList()); });
     m_gameModeBox->removeItem(m_gameModeBox->currentIndex());
     showFirstGameMode();
-}
-
-// Why a name cannot become a new game mode; empty when it can. Names that
-// differ from one only in ASCII case, or that the file would read as a
-// comment or split over lines, cannot be kept apart in "LevelList.ini".
-QString TLevelListPanel::refusedGameModeName(const QByteArray &name) const
-{
-    return vantorel::refusedGameModeName(gameModes(m_gameModeBox), name);
 }
 
 void TLevelListPanel::save(TEditHistory::TSave when)
@@ -309,7 +297,7 @@ void TLevelListPanel::showDocument(const TEditView &view, TRows rows)
         showFirstGameMode();
         return;
     }
-    const int index = gameModes(m_gameModeBox).indexOf(view.gameMode);
+    const int index = gameModeIndex(m_gameModeBox, view.gameMode);
     enableControls(TControls::Editable);
     m_gameModeBox->setCurrentIndex(std::max(index, 0));
     if (rows == TRows::Known && index >= 0 && view.rowsKnown) {
@@ -365,11 +353,16 @@ void TLevelListPanel::showRows(const TPackedBytes &rows)
     for (auto hunk = hunks.crbegin(); hunk != hunks.crend(); ++hunk) {
         const int at = int(head + hunk->baseBegin);
         m_levelList->rows()->removeRows(at, int(hunk->baseEnd - hunk->baseBegin));
-        std::vector<TRow> added;
-        added.reserve(size_t(hunk->changedEnd - hunk->changedBegin));
-        for (qsizetype i = hunk->changedBegin; i < hunk->changedEnd; ++i)
-            added.push_back(levelEntryRow(rows.at(head + i).toByteArray()));
-        m_levelList->rows()->insertRows(at, added);
+        const qsizetype first = head + hunk->changedBegin;
+        const qsizetype count = hunk->changedEnd - hunk->changedBegin;
+        // All the rows anew: the list shares them with whoever gave them.
+        if (count == rows.size()) {
+            m_levelList->rows()->insertLevelEntries(at, rows);
+            continue;
+        }
+        TPackedBytes added;
+        added.append(rows, first, count);
+        m_levelList->rows()->insertLevelEntries(at, added);
     }
 }
 

@@ -108,7 +108,6 @@ private:
     enum class TControls { Off, NoGameMode, Editable };
     void enableControls(TControls controls);
     void showFirstGameMode();
-    QString refusedGameModeName(const QByteArray &name) const;
     void showRows(const TPackedBytes &rows);
     // Tells of the entries the `shownRows` rows, read from the document,
     // leave out of the game mode shown.

@@ -59,6 +59,7 @@ void TListCommands::connectFind(TWindowActions *actions)
 // The level list's Sort menu and Remove duplicates.
 void TListCommands::connectOrders(TWindowActions *actions)
 {
+    actions->followOrders(m_order);
     const auto order = [this](QAction *action, TListOrder how) { on(action, [this, how] { m_order->reorder(how); }); };
     order(actions->sortByFileName, TListOrder::ByFileName);
     order(actions->sortByFileNameDescending, TListOrder::ByFileNameDescending);

@@ -6,6 +6,7 @@
 #include "window/form/anchorlayout.h"
 #include "window/form/errorguard.h"
 #include "window/form/filebrowserpanel.h"
+#include "window/form/freedmemory.h"
 #include "window/form/fitcombo.h"
 #include "window/form/gamefolderwatch.h"
 #include "window/form/levellistpanel.h"
@@ -280,6 +281,8 @@ void MainWindow::onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifi
 void MainWindow::onGameModeChanged()
 {
     m_levels->loadLevelList();
+    // The rows of the game mode shown before are free now.
+    returnFreedMemory();
 }
 
 void MainWindow::onAddGameModeClicked()

@@ -161,6 +161,7 @@ void TVersionsDialog::showChanges()
 {
     const TShownVersion *shown = selectedVersion();
     m_restore->setEnabled(false);
+    m_shownBytes.clear();
     if (!shown) {
         m_changes->setPlainText(m_versions.empty() ? QStringLiteral("No versions are kept yet.") : QString());
         return;
@@ -172,6 +173,7 @@ void TVersionsDialog::showChanges()
             return;
         }
         m_changes->setPlainText(changesText(compareLevelLists(*m_current, *parsed(bytes))));
+        m_shownBytes = bytes;
         m_restore->setEnabled(true);
     } catch (const TFileError &error) {
         m_changes->setPlainText(displayText(QByteArray(error.what())));
@@ -180,15 +182,10 @@ void TVersionsDialog::showChanges()
 
 void TVersionsDialog::restore()
 {
-    const TShownVersion *shown = selectedVersion();
-    if (!shown || !m_restore->isEnabled())
+    // What is restored is the version whose changes are shown.
+    if (!selectedVersion() || !m_restore->isEnabled())
         return;
-    try {
-        m_chosen = m_store.read(shown->version);
-    } catch (const TFileError &error) {
-        m_changes->setPlainText(displayText(QByteArray(error.what())));
-        return;
-    }
+    m_chosen = m_shownBytes;
     accept();
 }
 

@@ -53,6 +53,8 @@ private:
     QTreeWidget *m_list;
     QPlainTextEdit *m_changes;
     QPushButton *m_restore;
+    // The selected version's bytes, while they can be restored.
+    QByteArray m_shownBytes;
     QByteArray m_chosen;
 };
 

@@ -4,9 +4,9 @@
 #include "window/form/directoryedit.h"
 #include "window/form/gamemodecommands.h"
 #include "window/form/levellistclipboard.h"
+#include "window/form/levellistorder.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/listmenu.h"
-#include "window/rows/rowlistmodel.h"
 #include "window/rows/rowmoves.h"
 
 #include <QAction>
@@ -144,6 +144,12 @@ void TWindowActions::followGameModes(const TGameModeCommands *commands)
     m_gameModes = commands;
 }
 
+void TWindowActions::followOrders(const TLevelListOrder *order)
+{
+    m_order = order;
+    updateLevelListActions();
+}
+
 void TWindowActions::updateGameModeActions()
 {
     copyGameMode->setEnabled(m_gameModes && m_gameModes->canCopy());
@@ -185,9 +191,10 @@ void TWindowActions::updateLevelListActions()
     paste->setEnabled(editable && TLevelListClipboard::canPaste());
     for (QAction *action : {find, findNext, findPrevious})
         action->setEnabled(m_levelList->isEnabled() && count > 0);
+    const bool reorders = m_order && m_order->canReorder();
     for (QAction *action : {sortByFileName, sortByFileNameDescending, sortByTitle, sortByTitleDescending, reverse, shuffle})
-        action->setEnabled(editable && count > 1);
-    removeDuplicates->setEnabled(editable && m_levelList->rows()->hasDuplicates());
+        action->setEnabled(reorders);
+    removeDuplicates->setEnabled(m_order && m_order->canRemoveDuplicates());
 }
 
 void TWindowActions::updateBrowserActions()

@@ -13,6 +13,7 @@ class TDirectoryEdit;
 class TEditHistory;
 class TDragListBox;
 class TGameModeCommands;
+class TLevelListOrder;
 class TListMenu;
 
 // The window's commands beyond its buttons, each with its shortcut: undo
@@ -73,6 +74,8 @@ public:
     void followHistory(const TEditHistory *history);
     // Copy and rename are on while `commands` can do them.
     void followGameModes(const TGameModeCommands *commands);
+    // The orders and Remove duplicates are on while `order` can do them.
+    void followOrders(const TLevelListOrder *order);
     void updateLevelListActions();
     void updateBrowserActions();
 
@@ -87,6 +90,7 @@ private:
     TDragListBox *m_fileBrowser;
     QComboBox *m_gameModeBox;
     const TGameModeCommands *m_gameModes = nullptr;
+    const TLevelListOrder *m_order = nullptr;
 };
 
 } // namespace vantorel

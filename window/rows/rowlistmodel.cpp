@@ -20,6 +20,17 @@ QStringView textOf(const TRow &row)
     return row.text;
 }
 
+// Whether the row's text is its bytes read as Latin-1.
+bool isPlain(const TRow &row)
+{
+    return row.text == QLatin1StringView(row.bytes);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::ranges::all_of(bytes, [](char c) { return uchar(c) < 0x80; });
+}
+
 // The bytes or the texts of `rows`, as `part` takes them.
 template<typename Packed, typename Part>
 Packed packed(const std::vector<TRow> &rows, Part part)
@@ -63,8 +74,9 @@ QByteArray TRowListModel::bytes(int row) const
 
 QString TRowListModel::text(int row) const
 {
-    return holdsFiles() ? browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)])
-                        : m_texts.at(row).toString();
+    if (holdsFiles())
+        return browserRowText(m_files, m_titleFirst, (*m_shown)[size_t(row)]);
+    return m_plainTexts ? QString::fromLatin1(m_bytes.at(row)) : m_texts.at(row).toString();
 }
 
 TPackedBytes TRowListModel::allBytes() const
@@ -80,7 +92,7 @@ TPackedBytes TRowListModel::allBytes() const
 TPackedTexts TRowListModel::allTexts() const
 {
     if (!holdsFiles())
-        return m_texts;
+        return m_plainTexts ? TPackedTexts::latin1Of(m_bytes) : m_texts;
     TPackedTexts all;
     for (int row = 0; row < rowCount(); ++row)
         all.append(text(row));
@@ -90,28 +102,38 @@ TPackedTexts TRowListModel::allTexts() const
 void TRowListModel::setMarksDuplicates(bool marks)
 {
     m_marksDuplicates = marks;
-    rowsChanged();
+    countAllLevels();
 }
 
-const std::vector<bool> &TRowListModel::duplicates() const
+void TRowListModel::countAllLevels()
 {
-    if (!m_duplicatesKnown) {
-        m_duplicates = m_marksDuplicates && !holdsFiles() ? duplicateLevelRows(m_bytes) : std::vector<bool>();
-        m_duplicatesKnown = true;
+    m_levelCounts.clear();
+    if (!countsLevels())
+        return;
+    m_levelCounts.reserve(m_bytes.size());
+    countLevels(m_bytes, 0, m_bytes.size(), true);
+}
+
+void TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added)
+{
+    if (!countsLevels())
+        return;
+    for (qsizetype row = first; row < first + count; ++row) {
+        if (added)
+            m_levelCounts.add(rows.at(row));
+        else
+            m_levelCounts.remove(rows.at(row));
     }
-    return m_duplicates;
 }
 
 bool TRowListModel::isDuplicate(int row) const
 {
-    const std::vector<bool> &marked = duplicates();
-    return row >= 0 && size_t(row) < marked.size() && marked[size_t(row)];
+    return countsLevels() && row >= 0 && row < rowCount() && m_levelCounts.isDuplicate(m_bytes.at(row));
 }
 
 bool TRowListModel::hasDuplicates() const
 {
-    const std::vector<bool> &marked = duplicates();
-    return std::find(marked.cbegin(), marked.cend(), true) != marked.cend();
+    return countsLevels() && m_levelCounts.hasDuplicates();
 }
 
 QVariant TRowListModel::data(const QModelIndex &index, int role) const
@@ -139,11 +161,20 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
+    countLevels(m_bytes, row, count, false);
     m_bytes.remove(row, count);
-    m_texts.remove(row, count);
-    rowsChanged();
+    if (!m_plainTexts)
+        m_texts.remove(row, count);
     endRemoveRows();
     return true;
+}
+
+void TRowListModel::keepTexts()
+{
+    if (!m_plainTexts)
+        return;
+    m_texts = TPackedTexts::latin1Of(m_bytes);
+    m_plainTexts = false;
 }
 
 void TRowListModel::setRows(const std::vector<TRow> &rows)
@@ -152,8 +183,9 @@ void TRowListModel::setRows(const std::vector<TRow> &rows)
     m_shown.reset();
     m_files = {};
     m_bytes = packed<TPackedBytes>(rows, bytesOf);
-    m_texts = packed<TPackedTexts>(rows, textOf);
-    rowsChanged();
+    m_plainTexts = std::ranges::all_of(rows, isPlain);
+    m_texts = m_plainTexts ? TPackedTexts() : packed<TPackedTexts>(rows, textOf);
+    countAllLevels();
     endResetModel();
 }
 
@@ -162,10 +194,11 @@ void TRowListModel::setLevelFiles(const TLevelFiles &files, bool titleFirst, std
     beginResetModel();
     m_bytes.clear();
     m_texts.clear();
+    m_plainTexts = true;
     m_files = files;
     m_titleFirst = titleFirst;
     m_shown = std::move(shown);
-    rowsChanged();
+    countAllLevels();
     endResetModel();
 }
 
@@ -175,10 +208,44 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
     if (rows.empty())
         return;
     Q_ASSERT(first >= 0 && first <= rowCount());
+    if (!std::ranges::all_of(rows, isPlain))
+        keepTexts();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_bytes.insert(first, packed<TPackedBytes>(rows, bytesOf));
-    m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
-    rowsChanged();
+    const TPackedBytes added = packed<TPackedBytes>(rows, bytesOf);
+    countLevels(added, 0, added.size(), true);
+    m_bytes.insert(first, added);
+    if (!m_plainTexts)
+        m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
+    endInsertRows();
+}
+
+void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
+{
+    Q_ASSERT(!holdsFiles());
+    if (entries.isEmpty())
+        return;
+    Q_ASSERT(first >= 0 && first <= rowCount());
+    const auto plain = [&entries](qsizetype i) {
+        const QByteArrayView entry = entries.at(i);
+        return isAscii(entry) || levelEntryText(entry) == QLatin1StringView(entry);
+    };
+    for (qsizetype i = 0; m_plainTexts && i < entries.size(); ++i) {
+        if (!plain(i))
+            keepTexts();
+    }
+    TPackedTexts texts;
+    if (!m_plainTexts) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            texts.append(levelEntryText(entries.at(i)));
+    }
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
+    countLevels(entries, 0, entries.size(), true);
+    if (m_bytes.isEmpty())
+        m_bytes = entries;
+    else
+        m_bytes.insert(first, entries);
+    if (!m_plainTexts)
+        m_texts.insert(first, texts);
     endInsertRows();
 }
 
@@ -189,22 +256,14 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
-    // A new order of the same rows keeps each row's duplicate mark: the
-    // marks move with their rows rather than being found again.
-    const bool sameRows = from.size() == to.size() && std::ranges::none_of(to, [](int row) { return row < 0; });
-    std::optional<std::vector<bool>> marks;
-    if (sameRows && m_duplicatesKnown) {
-        marks.emplace(m_duplicates.empty() ? 0 : from.size());
-        for (size_t i = 0; i < marks->size(); ++i)
-            (*marks)[i] = m_duplicates[size_t(from[i])];
+    // Only the rows left out change the counts.
+    for (size_t row = 0; row < to.size(); ++row) {
+        if (to[row] < 0)
+            countLevels(m_bytes, qsizetype(row), 1, false);
     }
     m_bytes = m_bytes.picked(from);
-    m_texts = m_texts.picked(from);
-    rowsChanged();
-    if (marks) {
-        m_duplicates = std::move(*marks);
-        m_duplicatesKnown = true;
-    }
+    if (!m_plainTexts)
+        m_texts = m_texts.picked(from);
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

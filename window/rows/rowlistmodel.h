@@ -1,5 +1,6 @@
 #pragma once
 
+#include "levels/levelcounts.h"
 #include "levels/levelfiles.h"
 #include "storage/packedbytes.h"
 #include "levels/listrows.h"
@@ -16,6 +17,8 @@ namespace vantorel {
 // and two offsets, and every change of many rows is one pass over the
 // lists, copying whole runs of rows, told to the views as one change.
 // Whoever keeps the rows (the history) shares them without a cost a row.
+// While every row's text is its bytes read as Latin-1, as for rows of
+// ASCII bytes, no texts are kept: a row's text is made when asked.
 //
 // The file browser's rows are instead read from the folder's scan: the
 // model holds the scan's lists of names and titles (shared, not copied)
@@ -45,7 +48,7 @@ public:
 
     // Marks the rows whose level stands in more than one row (a level
     // list's rows): RowDuplicateRole is true for them, and their accessible
-    // description says so. Found again on the first question after a change.
+    // description says so. The counts follow every change of the rows.
     void setMarksDuplicates(bool marks);
     bool isDuplicate(int row) const;
     bool hasDuplicates() const;
@@ -57,6 +60,10 @@ public:
     void clear() { setRows({}); }
     void insertRows(int first, const std::vector<TRow> &rows);
     void appendRows(const std::vector<TRow> &rows) { insertRows(rowCount(), rows); }
+    // Level entries as rows (levelEntryRow), shared rather than copied
+    // when the model is empty.
+    void insertLevelEntries(int first, const TPackedBytes &entries);
+    void appendLevelEntries(const TPackedBytes &entries) { insertLevelEntries(rowCount(), entries); }
     // Puts the rows in a new order: row i becomes what row from[i] was; the
     // rows `from` leaves out are removed. Indexes held on rows (the current
     // row, a row being dragged) follow their rows, or become invalid when
@@ -70,18 +77,23 @@ signals:
 
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
-    void rowsChanged() { m_duplicatesKnown = false; }
-    const std::vector<bool> &duplicates() const;
+    bool countsLevels() const { return m_marksDuplicates && !holdsFiles(); }
+    void countAllLevels();
+    void countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added);
+
+    // The rows' texts are kept from now on.
+    void keepTexts();
 
     TPackedBytes m_bytes;
+    // Empty while m_plainTexts.
     TPackedTexts m_texts;
+    bool m_plainTexts = true;
     // Set while the rows are the scan's level files.
     TLevelFiles m_files;
     bool m_titleFirst = false;
     std::optional<std::vector<int>> m_shown;
     bool m_marksDuplicates = false;
-    mutable bool m_duplicatesKnown = false;
-    mutable std::vector<bool> m_duplicates;
+    TLevelCounts m_levelCounts;
 };
 
 } // namespace vantorel

@@ -1,6 +1,7 @@
 // The dialogs' window titles as the window system shows them: exactly the
-// captions, with nothing added by Qt. Read from the X server, so the test
-// runs on xcb under Xvfb (see CMakeLists.txt) and skips elsewhere.
+// captions, with nothing added by Qt. Read from the X server, or on Windows
+// from the system's own window, so the test runs on xcb under Xvfb, or on
+// the Windows platform (see CMakeLists.txt), and skips elsewhere.
 
 #include "formdriver.h"
 #include "gamefolder.h"
@@ -17,7 +18,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <xcb/xcb.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +31,21 @@
 using vantorel::MainWindow;
 
 namespace {
+
+#ifdef Q_OS_WIN
+// The window system this test reads titles from.
+constexpr QLatin1StringView TitlesPlatform("windows");
+
+// The title bar's text of `window`, as the system keeps it.
+QString shownTitle(QWidget *window)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    wchar_t title[1024];
+    const int length = ::GetWindowTextW(handle, title, int(std::size(title)));
+    return QString::fromWCharArray(title, length);
+}
+#else
+constexpr QLatin1StringView TitlesPlatform("xcb");
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
@@ -53,6 +73,7 @@ QString shownTitle(QWidget *window)
     std::free(reply);
     return title;
 }
+#endif
 
 using Trigger = std::function<void(MainWindow &window)>;
 
@@ -103,8 +124,8 @@ void TestDialogTitles::titles()
     QFETCH(bool, withLevelList);
     QFETCH(Trigger, trigger);
     QFETCH(QString, title);
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("titles are read from the X server");
+    if (QGuiApplication::platformName() != TitlesPlatform)
+        QSKIP("titles are read from the window system");
 
     TGameFolder game;
     if (withLevelList)

@@ -105,7 +105,11 @@ private slots:
     {
         // Each test starts with no versions kept.
         m_state = std::make_unique<QTemporaryDir>();
+#ifdef Q_OS_WIN
+        qputenv("LOCALAPPDATA", QFile::encodeName(QDir::toNativeSeparators(m_state->path())));
+#else
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+#endif
     }
     void restoreInALaterWindow_data();
     void restoreInALaterWindow();

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vantorel;
 
 class TestListRows : public QObject
@@ -22,6 +24,8 @@ private slots:
     void browserRows_data();
     void browserRows();
     void rowsKeepTheirBytes();
+    void rowsShowTheirTexts_data();
+    void rowsShowTheirTexts();
     void settingsFilePath_data();
     void settingsFilePath();
 };
@@ -39,6 +43,7 @@ void TestListRows::displayText_data()
 #endif
     QTest::newRow("windows-1252") << QByteArray("Burg \xFC \x80") << QStringLiteral("Burg \u00FC \u20AC");
     QTest::newRow("cut utf-8 is not utf-8") << QByteArray("a\xC3") << QStringLiteral("a\u00C3");
+    QTest::newRow("NUL bytes, one at the end") << QByteArray("a\0b\0", 4) << QString::fromUtf16(u"a\0b\0", 4);
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -127,6 +132,62 @@ void TestListRows::rowsKeepTheirBytes()
     QCOMPARE(list.index(0).data().toString(), QStringLiteral("\u00E9t\u00E9.qlv <Burg \u00FC>"));
     QCOMPARE(list.index(1).data().toString(), QStringLiteral("a.qlv <\u00E9>"));
     QCOMPARE(list.allBytes().toList(), QByteArrayList({odd, accented}));
+}
+
+// Rows of ASCII bytes keep no texts until a row shows another text; every
+// row shows its own text through inserts, removals and new orders alike.
+void TestListRows::rowsShowTheirTexts_data()
+{
+    QTest::addColumn<QByteArrayList>("first");
+    QTest::addColumn<QByteArrayList>("inserted");
+    QTest::addColumn<bool>("asEntries"); // inserted as packed level entries, or as rows
+
+    const QByteArrayList ascii{"a.qlv <Alpha>", "b.qlv <Beta>", "c.qlv"};
+    const QByteArrayList accented{"\xE9t\xE9.qlv <Burg \xFC>", "d.qlv <\xC3\xA9>"};
+    for (const bool asEntries : {true, false}) {
+        const char *how = asEntries ? "entries" : "rows";
+        QTest::addRow("ASCII, then ASCII (%s)", how) << ascii << QByteArrayList{"e.qlv <Echo>"} << asEntries;
+        QTest::addRow("ASCII, then accented (%s)", how) << ascii << accented << asEntries;
+        QTest::addRow("accented, then ASCII (%s)", how) << accented << ascii << asEntries;
+        QTest::addRow("empty, then accented (%s)", how) << QByteArrayList{} << accented << asEntries;
+    }
+}
+
+void TestListRows::rowsShowTheirTexts()
+{
+    QFETCH(QByteArrayList, first);
+    QFETCH(QByteArrayList, inserted);
+    QFETCH(bool, asEntries);
+
+    TRowListModel list;
+    list.setRows(levelEntryRows(first));
+    QByteArrayList expected = first;
+    const int at = int(first.size() / 2);
+    if (asEntries) {
+        TPackedBytes entries;
+        for (const QByteArray &entry : inserted)
+            entries.append(entry);
+        list.insertLevelEntries(at, entries);
+    } else {
+        list.insertRows(at, levelEntryRows(inserted));
+    }
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        expected.insert(at + i, inserted.at(i));
+    list.removeRows(0, 1);
+    expected.removeFirst();
+    std::vector<int> reversed;
+    for (int row = list.rowCount() - 1; row >= 0; --row)
+        reversed.push_back(row);
+    list.rearrange(reversed);
+    std::reverse(expected.begin(), expected.end());
+
+    QCOMPARE(list.allBytes().toList(), expected);
+    QStringList texts;
+    for (const QByteArray &entry : expected)
+        texts << levelEntryRow(entry).text;
+    QCOMPARE(list.allTexts().toList(), texts);
+    for (int row = 0; row < list.rowCount(); ++row)
+        QCOMPARE(list.index(row).data().toString(), texts.at(row));
 }
 
 void TestListRows::settingsFilePath_data()
