@@ -120,6 +120,14 @@ public:
         QApplication::processEvents();
     }
 
+    // The menus' entries follow the list when a key reaches it or a menu
+    // opens, as before a user's choice; a modifier key alone does nothing else.
+    void refreshActions()
+    {
+        focusLevelList();
+        QTest::keyClick(form.levelList, Qt::Key_Shift);
+    }
+
     QAction *action(const char *name) const
     {
         auto *found = window.findChild<QAction *>(QLatin1String(name));
@@ -529,6 +537,7 @@ void reorderRows(benchmark::State &state, const TOrderCase &order, int rows)
             actions.push_back(started.action(name));
         if (started.form.levelList->count() != rows)
             throw std::runtime_error("the rows did not load");
+        started.refreshActions();
         size_t next = 0;
         for (auto _ : state) {
             actions[next]->trigger();
@@ -566,6 +575,7 @@ void removeDuplicates(benchmark::State &state, int rows)
         for (auto _ : state) {
             state.PauseTiming();
             list->rows()->setRows(full);
+            started.refreshActions();
             QApplication::processEvents();
             state.ResumeTiming();
             remove->trigger();
