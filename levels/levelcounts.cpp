@@ -2,41 +2,75 @@
 
 #include "levels/levellist.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace vantorel {
 
-size_t TLevelCounts::levelOf(QByteArrayView entry)
+TLevelCounts::TLevel TLevelCounts::levelOf(QByteArrayView entry)
 {
     // Any fixed seed but 0, for which Qt takes its slower keyed hash: the
     // keys live as long as the program.
-    return qHash(levelEntryFileName(entry), size_t(1));
+    return TLevel(qHash(levelEntryFileName(entry), size_t(1)));
 }
 
 void TLevelCounts::clear()
 {
-    m_counts.clear();
-    m_duplicated = 0;
+    m_levels = {};
+    m_repeats = 0;
 }
 
-void TLevelCounts::add(QByteArrayView entry)
+void TLevelCounts::add(std::vector<TLevel> levels)
 {
-    if (++m_counts[levelOf(entry)] == 2)
-        ++m_duplicated;
+    std::sort(levels.begin(), levels.end());
+    if (m_levels.empty()) {
+        m_levels = std::move(levels);
+    } else {
+        // Merged from the back into the grown array, grown to fit exactly.
+        size_t kept = m_levels.size();
+        size_t added = levels.size();
+        m_levels.reserve(kept + added);
+        m_levels.resize(kept + added);
+        size_t out = m_levels.size();
+        while (added > 0) {
+            if (kept > 0 && m_levels[kept - 1] > levels[added - 1])
+                m_levels[--out] = m_levels[--kept];
+            else
+                m_levels[--out] = levels[--added];
+        }
+    }
+    countRepeats();
 }
 
-void TLevelCounts::remove(QByteArrayView entry)
+void TLevelCounts::remove(std::vector<TLevel> levels)
 {
-    const auto found = m_counts.find(levelOf(entry));
-    if (found == m_counts.end())
-        return;
-    if (--*found == 1)
-        --m_duplicated;
-    else if (*found == 0)
-        m_counts.erase(found);
+    std::sort(levels.begin(), levels.end());
+    auto gone = levels.cbegin();
+    auto out = m_levels.begin();
+    for (auto in = m_levels.cbegin(); in != m_levels.cend(); ++in) {
+        while (gone != levels.cend() && *gone < *in)
+            ++gone;
+        if (gone != levels.cend() && *gone == *in)
+            ++gone;
+        else
+            *out++ = *in;
+    }
+    m_levels.erase(out, m_levels.end());
+    countRepeats();
+}
+
+void TLevelCounts::countRepeats()
+{
+    m_repeats = 0;
+    for (size_t i = 1; i < m_levels.size(); ++i)
+        m_repeats += m_levels[i] == m_levels[i - 1];
 }
 
 bool TLevelCounts::isDuplicate(QByteArrayView entry) const
 {
-    return m_counts.value(levelOf(entry)) > 1;
+    const auto [first, last] = std::equal_range(m_levels.cbegin(), m_levels.cend(), levelOf(entry));
+    return last - first > 1;
 }
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace vantorel {
 
@@ -22,7 +23,7 @@ bool equalFolded(const QChar *a, const QChar *b, qsizetype n)
 }
 
 // The order of `count` rows sorted by their folded texts (keyOf(i), a
-// QStringView); rows equal but for case are ordered by `bytesLess`, so the
+// QStringView, or a QByteArrayView of ASCII); rows equal but for case are ordered by `bytesLess`, so the
 // order is always the same.
 template <typename KeyOf, typename BytesLess>
 std::vector<size_t> sortedOrder(size_t count, KeyOf keyOf, BytesLess bytesLess)
@@ -66,31 +67,68 @@ QString browserRowText(const TLevelFiles &files, bool titleFirst, int file)
                       : displayEntry(files.names.at(file), files.titles.at(file));
 }
 
-std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter)
+namespace {
+
+bool isAsciiFile(const TLevelFiles &files, int file)
+{
+    const auto ascii = [](QByteArrayView bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    };
+    return ascii(files.names.at(file)) && ascii(files.titles.at(file));
+}
+
+// The key of an ASCII row: its bytes, folded as QString::toCaseFolded()
+// folds ASCII, so that it sorts as the row's folded text would.
+void appendFoldedKey(QByteArray &keys, QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        keys.append(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+}
+
+void appendFoldedKey(QString &keys, const QString &text)
+{
+    keys.append(text.toCaseFolded());
+}
+
+// The shown files of the browser in its order. `Keys` holds the folded
+// texts end to end, each a span of it: one allocation instead of one a
+// row, for as long as the sort takes; a folder of ASCII names and titles
+// keeps them as bytes, half the room of the texts (bench:
+// Memory/editor_window).
+template<typename Keys>
+std::vector<int> sortedFiles(const TLevelFiles &files, bool titleFirst, const QString &filter)
 {
     std::vector<int> shown;
-    // The folded texts end to end in one buffer, each a span of it: one
-    // allocation instead of one a row, for as long as the sort takes.
     qsizetype bound = 0;
     for (int i = 0; i < int(files.names.size()); ++i)
         bound += files.names.at(i).size() + files.titles.at(i).size() + 3;
-    QString keys;
+    Keys keys;
     keys.reserve(bound);
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     for (int i = 0; i < int(files.names.size()); ++i) {
         const QByteArrayView first = titleFirst ? files.titles.at(i) : files.names.at(i);
         const QByteArrayView second = titleFirst ? files.names.at(i) : files.titles.at(i);
         qsizetype shownFirst = 0;
-        QString text = displayEntry(first, second, &shownFirst);
+        const QString text = displayEntry(first, second, &shownFirst);
         if (!matchesFilter(QStringView(text).first(shownFirst), filter))
             continue;
         shown.push_back(i);
-        // Folded in place: the row's text is made again when it is drawn.
-        const QString folded = std::move(text).toCaseFolded();
-        spans.emplace_back(keys.size(), folded.size());
-        keys.append(folded);
+        const qsizetype start = keys.size();
+        if constexpr (std::is_same_v<Keys, QByteArray>) {
+            appendFoldedKey(keys, first);
+            keys.append(" <");
+            appendFoldedKey(keys, second);
+            keys.append('>');
+        } else {
+            // The row's text is made again when it is drawn.
+            appendFoldedKey(keys, text);
+        }
+        spans.emplace_back(start, keys.size() - start);
     }
-    const auto keyOf = [&](size_t row) { return QStringView(keys).sliced(spans[row].first, spans[row].second); };
+    const auto keyOf = [&](size_t row) {
+        using View = std::conditional_t<std::is_same_v<Keys, QByteArray>, QByteArrayView, QStringView>;
+        return View(keys).sliced(spans[row].first, spans[row].second);
+    };
     const std::vector<size_t> order = sortedOrder(shown.size(), keyOf, [&](size_t a, size_t b) {
         return browserRowBytes(files, titleFirst, shown[a]) < browserRowBytes(files, titleFirst, shown[b]);
     });
@@ -99,6 +137,17 @@ std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const Q
     for (const size_t i : order)
         rows.push_back(shown[i]);
     return rows;
+}
+
+} // namespace
+
+std::vector<int> browserOrder(const TLevelFiles &files, bool titleFirst, const QString &filter)
+{
+    for (int i = 0; i < int(files.names.size()); ++i) {
+        if (!isAsciiFile(files, i))
+            return sortedFiles<QString>(files, titleFirst, filter);
+    }
+    return sortedFiles<QByteArray>(files, titleFirst, filter);
 }
 
 void sortRows(std::vector<TRow> &rows)

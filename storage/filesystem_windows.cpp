@@ -251,6 +251,11 @@ bool readChunk(HANDLE file, char *data, qsizetype size, DWORD *got)
 }
 
 // What a save carries over from the file it replaces.
+// How often, and how far apart, a rename refused by another program's
+// hold on the file is tried.
+constexpr int MoveAttempts = 10;
+constexpr DWORD MoveRetryMs = 25;
+
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The temporary file of a save, in the target's folder; removed unless it
@@ -327,14 +332,23 @@ public:
 
     // One rename, which either happens whole or not at all, written through
     // to the disk. A file another program holds without sharing its
-    // deletion is not replaced.
+    // deletion is not replaced. Most such holds are brief (a virus scanner,
+    // an indexer, the game or a test reading the file): the rename is tried
+    // again for about a quarter of a second before the save fails.
     bool moveOver(const std::wstring &target)
     {
-        const bool moved =
-            ::MoveFileExW(m_name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (moved)
-            m_name.clear();
-        return moved;
+        for (int attempt = 0;; ++attempt) {
+            if (::MoveFileExW(m_name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                m_name.clear();
+                return true;
+            }
+            const DWORD error = ::GetLastError();
+            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == MoveAttempts - 1) {
+                ::SetLastError(error);
+                return false;
+            }
+            ::Sleep(MoveRetryMs);
+        }
     }
 
 private:

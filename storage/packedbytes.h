@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <stdexcept>
 #include <type_traits>
 
 namespace vantorel {
@@ -50,7 +52,7 @@ public:
     void append(View item)
     {
         m_chars.append(item);
-        m_ends.append(m_chars.size());
+        m_ends.append(endAt(m_chars.size()));
     }
 
     // Strings first .. first + count - 1 of `other`, in one copy.
@@ -64,7 +66,7 @@ public:
         const qsizetype end = m_ends.size();
         m_ends.resize(end + count);
         for (qsizetype i = 0; i < count; ++i)
-            m_ends[end + i] = other.m_ends.at(first + i) + shift;
+            m_ends[end + i] = endAt(other.m_ends.at(first + i) + shift);
     }
 
     // Strings from[0], from[1], ... of this list, in that order.
@@ -86,7 +88,7 @@ public:
             const qsizetype n = m_ends.at(row) - b;
             std::memcpy(out + at, in + b, size_t(n) * sizeof(*in));
             at += n;
-            result.m_ends[i++] = at;
+            result.m_ends[i++] = End(at);
         }
         return result;
     }
@@ -110,7 +112,7 @@ public:
         m_chars.remove(from, length);
         m_ends.remove(first, count);
         for (qsizetype i = first; i < m_ends.size(); ++i)
-            m_ends[i] -= length;
+            m_ends[i] -= End(length);
     }
 
     void removeAt(qsizetype i) { remove(i, 1); }
@@ -131,12 +133,13 @@ public:
         }
         const qsizetype from = begin(at);
         const qsizetype length = items.m_chars.size();
+        endAt(m_chars.size() + length); // before anything changes
         m_chars.insert(from, View(items.m_chars));
         m_ends.insert(at, items.size(), 0);
         for (qsizetype i = 0; i < items.size(); ++i)
-            m_ends[at + i] = items.m_ends.at(i) + from;
+            m_ends[at + i] = End(items.m_ends.at(i) + from);
         for (qsizetype i = at + items.size(); i < m_ends.size(); ++i)
-            m_ends[i] += length;
+            m_ends[i] += End(length);
     }
 
     void clear()
@@ -185,12 +188,23 @@ public:
 private:
     template<typename> friend class TPackedStrings;
 
-    qsizetype begin(qsizetype i) const { return i == 0 ? 0 : m_ends.at(i - 1); }
+    // 32 bits an end: a list of 100,000 level rows keeps 0.4 MB less than
+    // with qsizetype (bench: Memory/editor_window/files:50000/rows:100000).
+    using End = quint32;
+
+    static End endAt(qsizetype length)
+    {
+        if (length > qsizetype(std::numeric_limits<End>::max()))
+            throw std::length_error("more characters than a packed list holds");
+        return End(length);
+    }
+
+    qsizetype begin(qsizetype i) const { return i == 0 ? 0 : qsizetype(m_ends.at(i - 1)); }
     // Whether no copy shares the buffer (the history keeps the rows it saw).
     bool isDetached() const { return m_chars.isDetached() && m_ends.isDetached(); }
 
     String m_chars;
-    QList<qsizetype> m_ends; // m_ends[i]: one past the last character of string i
+    QList<End> m_ends; // m_ends[i]: one past the last character of string i
 };
 
 using TPackedBytes = TPackedStrings<QByteArray>;

@@ -18,6 +18,14 @@ using namespace vantorel;
 
 namespace {
 
+std::vector<TLevelCounts::TLevel> levelsOf(const QByteArrayList &entries)
+{
+    std::vector<TLevelCounts::TLevel> levels;
+    for (const QByteArray &entry : entries)
+        levels.push_back(TLevelCounts::levelOf(entry));
+    return levels;
+}
+
 QList<bool> marksOf(const TLevelCounts &counts, const QByteArrayList &entries)
 {
     QList<bool> marks;
@@ -217,20 +225,23 @@ void TestLevelOrder::duplicates()
     QFETCH(QList<bool>, marked);
     QFETCH(TRows, kept);
     TLevelCounts counts;
-    for (const QByteArray &entry : entries)
-        counts.add(entry);
+    counts.add(levelsOf(entries));
     QCOMPARE(marksOf(counts, entries), marked);
     QCOMPARE(counts.hasDuplicates(), marked.contains(true));
     QCOMPARE(withoutDuplicateLevels(packed(entries)), kept);
-    // Rows taken out one by one leave the counts of the rows left.
+    // Rows taken out one by one, and put back a few at a time, leave the
+    // counts of the rows there.
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        counts.remove(entries.at(i));
+        counts.remove(levelsOf(entries.mid(i, 1)));
         TLevelCounts left;
-        for (const QByteArray &entry : entries.mid(i + 1))
-            left.add(entry);
+        left.add(levelsOf(entries.mid(i + 1)));
         QCOMPARE(marksOf(counts, entries.mid(i + 1)), marksOf(left, entries.mid(i + 1)));
         QCOMPARE(counts.hasDuplicates(), left.hasDuplicates());
     }
+    for (qsizetype i = 0; i < entries.size(); i += 2)
+        counts.add(levelsOf(entries.mid(i, 2)));
+    QCOMPARE(marksOf(counts, entries), marked);
+    QCOMPARE(counts.hasDuplicates(), marked.contains(true));
 }
 
 void TestLevelOrder::find_data()

@@ -9,6 +9,7 @@
 #include "window/form/dialogs.h"
 #include "window/form/documentclose.h"
 #include "window/form/errorguard.h"
+#include "window/form/freedmemory.h"
 #include "window/form/gamemodebox.h"
 #include "window/form/levellistnotice.h"
 #include "window/rows/draglistbox.h"
@@ -126,6 +127,9 @@ void TLevelListPanel::loadLevelList()
 {
     m_levelList->clear();
     m_history.showingLevelList(selectedGameMode());
+    // The rows shown before are free now: given back before the new ones
+    // are read, a long list is never held twice.
+    returnFreedMemory();
     if (!document())
         return;
     TPackedBytes entries;

@@ -354,6 +354,7 @@ void MainWindow::switchDirectory()
     m_levels->lock();
     m_settings->rememberDirectory(this, m_gameFolder);
     m_browser->refresh(m_gameFolder);
+    returnFreedMemory();
     if (m_levels->reopen())
         m_levels->showGameModes();
 }

@@ -108,22 +108,21 @@ void TRowListModel::setMarksDuplicates(bool marks)
 void TRowListModel::countAllLevels()
 {
     m_levelCounts.clear();
-    if (!countsLevels())
-        return;
-    m_levelCounts.reserve(m_bytes.size());
     countLevels(m_bytes, 0, m_bytes.size(), true);
 }
 
 void TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added)
 {
-    if (!countsLevels())
+    if (!countsLevels() || count <= 0)
         return;
-    for (qsizetype row = first; row < first + count; ++row) {
-        if (added)
-            m_levelCounts.add(rows.at(row));
-        else
-            m_levelCounts.remove(rows.at(row));
-    }
+    std::vector<TLevelCounts::TLevel> levels;
+    levels.reserve(size_t(count));
+    for (qsizetype row = first; row < first + count; ++row)
+        levels.push_back(TLevelCounts::levelOf(rows.at(row)));
+    if (added)
+        m_levelCounts.add(std::move(levels));
+    else
+        m_levelCounts.remove(std::move(levels));
 }
 
 bool TRowListModel::isDuplicate(int row) const
@@ -257,9 +256,14 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
     // Only the rows left out change the counts.
-    for (size_t row = 0; row < to.size(); ++row) {
-        if (to[row] < 0)
-            countLevels(m_bytes, qsizetype(row), 1, false);
+    if (countsLevels() && from.size() < to.size()) {
+        std::vector<TLevelCounts::TLevel> gone;
+        gone.reserve(to.size() - from.size());
+        for (size_t row = 0; row < to.size(); ++row) {
+            if (to[row] < 0)
+                gone.push_back(TLevelCounts::levelOf(m_bytes.at(qsizetype(row))));
+        }
+        m_levelCounts.remove(std::move(gone));
     }
     m_bytes = m_bytes.picked(from);
     if (!m_plainTexts)

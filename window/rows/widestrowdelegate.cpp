@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace vantorel {
 
@@ -54,7 +55,7 @@ void TWidestRowDelegate::rowsRearranged(const std::vector<int> &from)
     invalidate(false);
     if (m_stale)
         return;
-    std::vector<int> estimates;
+    std::vector<TEstimate> estimates;
     estimates.reserve(from.size());
     for (const int row : from)
         estimates.push_back(m_estimates[size_t(row)]);
@@ -66,7 +67,7 @@ void TWidestRowDelegate::rowsInserted(int first, int last)
     invalidate(false);
     if (m_stale)
         return;
-    std::vector<int> added;
+    std::vector<TEstimate> added;
     added.reserve(size_t(last - first + 1));
     for (int row = first; row <= last; ++row)
         added.push_back(estimate(row));
@@ -126,14 +127,14 @@ void TWidestRowDelegate::estimateAll() const
     m_stale = false;
 }
 
-int TWidestRowDelegate::estimate(int row) const
+TWidestRowDelegate::TEstimate TWidestRowDelegate::estimate(int row) const
 {
     const QString text = m_rows ? m_rows->text(row)
                                 : m_view->model()->index(row, 0, m_view->rootIndex()).data().toString();
     int sum = 0;
     for (const QChar c : text)
         sum += advance(c.unicode());
-    return sum;
+    return TEstimate(std::min<int>(sum, std::numeric_limits<TEstimate>::max()));
 }
 
 int TWidestRowDelegate::advance(char16_t c) const

@@ -60,7 +60,10 @@ private:
     void rowsRearranged(const std::vector<int> &from);
     void invalidate(bool allRows);
     void estimateAll() const;
-    int estimate(int row) const;
+    // A row's estimate in pixels, at most 65,535 (a row that wide is among
+    // the widest in any list, and is measured).
+    using TEstimate = quint16;
+    TEstimate estimate(int row) const;
     int advance(char16_t c) const;
     int widestWidth(const QStyleOptionViewItem &option) const;
     const QTextLayout *plainTextLayout(const QStyleOptionViewItem &item, int width) const;
@@ -71,7 +74,7 @@ private:
     const TRowListModel *m_rows = nullptr;
     // One estimate per row of the model, in the model's order; rebuilt
     // when stale (after a reset, a reordering or a change of font).
-    mutable std::vector<int> m_estimates;
+    mutable std::vector<TEstimate> m_estimates;
     mutable bool m_stale = true;
     // The measured width of the widest row; -1 until measured again.
     mutable int m_widest = -1;
