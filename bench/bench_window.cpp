@@ -301,10 +301,21 @@ void registerHistoryBenchmarks(TSummaryReporter &summary)
     benchmain::addPair(summary, "ReloadAfterOutsideChange" + lines, 2, reloadAfterOutsideChange, openLevelList);
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// The offscreen platform notes that it cannot follow a window's size hints
+// each time a dialog of the figures comes up.
+void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")))
+        qtMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qtMessages = qInstallMessageHandler(withoutSizeHintNotes);
     // The window is driven without a screen, in a heap set up as the
     // program's.
     vantorel::tuneHeapForLargeLists();

@@ -11,24 +11,35 @@
 #include "benchmain.h"
 #include "formdriver.h"
 
+#include "levels/levelclipboard.h"
 #include "levels/levelfiles.h"
+#include "storage/filesystem.h"
 #include "storage/inidocument.h"
 #include "levels/levellist.h"
 #include "levels/listrows.h"
+#include "window/form/levellistclipboard.h"
 #include "window/form/mainwindow.h"
 #include "window/rows/rowlistmodel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStringListModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -98,6 +109,32 @@ public:
 
     MainWindow window;
     const TFormDriver form{window};
+
+    // Keyboard shortcuts reach only the active window's focused widget.
+    void focusLevelList()
+    {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            throw std::runtime_error("the window did not become active");
+        form.levelList->setFocus();
+        QApplication::processEvents();
+    }
+
+    // The menus' entries follow the list when a key reaches it or a menu
+    // opens, as before a user's choice; a modifier key alone does nothing else.
+    void refreshActions()
+    {
+        focusLevelList();
+        QTest::keyClick(form.levelList, Qt::Key_Shift);
+    }
+
+    QAction *action(const char *name) const
+    {
+        auto *found = window.findChild<QAction *>(QLatin1String(name));
+        if (!found)
+            throw std::runtime_error(std::string("no action ") + name);
+        return found;
+    }
 };
 
 void pressKey(QWidget *widget, Qt::Key key)
@@ -122,6 +159,52 @@ void click(QWidget *widget)
     mouse(widget, QEvent::MouseButtonRelease, centre);
 }
 
+// A key with modifiers as the keyboard sends it: a shortcut first.
+void typeShortcut(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+
+// Runs `open`, which brings up a modal dialog, and `answer` on that dialog,
+// which must close it. Called with the timing stopped, which `answer`
+// starts again at the user's last click: the figure is what the command
+// does once asked, not the dialog's own showing. `open` handles no events
+// before the dialog's.
+void throughDialog(benchmark::State &state, const std::function<void()> &open,
+                   const std::function<void(QWidget *dialog)> &answer)
+{
+    QObject context;
+    bool answered = false;
+    QTimer::singleShot(0, &context, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            answered = true;
+            answer(dialog);
+        }
+    });
+    open();
+    if (!answered) {
+        state.ResumeTiming();
+        throw std::runtime_error("no dialog came up");
+    }
+}
+
+// Types `name` into the text input dialog and clicks OK.
+std::function<void(QWidget *)> enterName(benchmark::State &state, const QString &name)
+{
+    return [&state, name](QWidget *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (!input || !buttons) {
+            dialog->close();
+            state.ResumeTiming();
+            return;
+        }
+        input->setTextValue(name);
+        state.ResumeTiming();
+        click(buttons->button(QDialogButtonBox::Ok));
+    };
+}
+
 QPoint rowCentre(const vantorel::TDragListBox *list, int row)
 {
     return list->rowRect(row).center();
@@ -129,17 +212,35 @@ QPoint rowCentre(const vantorel::TDragListBox *list, int row)
 
 // ---- Delete ----
 
-// Which rows a Delete removes: a selection, with the focus on its first row.
+// Which rows a Delete (or Ctrl+X, which also puts their names on the
+// clipboard) removes: a selection, with the focus on its first row.
 struct TDeleteCase
 {
     const char *name;
     std::function<bool(int row, int rows)> selected;
+    void (*press)(QWidget *list);
 };
 
+void pressDelete(QWidget *list)
+{
+    pressKey(list, Qt::Key_Delete);
+}
+
+void pressCut(QWidget *list)
+{
+    typeShortcut(list, Qt::Key_X, Qt::ControlModifier);
+}
+
+bool halfBlock(int row, int rows)
+{
+    return row >= rows / 4 && row < rows / 4 + rows / 2;
+}
+
 const TDeleteCase DeleteCases[] = {
-    {"DeleteEveryOther", [](int row, int) { return row % 2 == 1; }},
-    {"DeleteHalfBlock", [](int row, int rows) { return row >= rows / 4 && row < rows / 4 + rows / 2; }},
-    {"DeleteOne", [](int row, int rows) { return row == rows / 2; }},
+    {"DeleteEveryOther", [](int row, int) { return row % 2 == 1; }, pressDelete},
+    {"DeleteHalfBlock", halfBlock, pressDelete},
+    {"DeleteOne", [](int row, int rows) { return row == rows / 2; }, pressDelete},
+    {"CutHalfBlock", halfBlock, pressCut},
 };
 
 void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
@@ -149,6 +250,7 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         const QByteArrayList entries = TBenchData::levelRows(rows);
         TLevelListFile file(dir, {ModeA}, entries);
         TEditWindow started(dir);
+        started.focusLevelList();
         vantorel::TDragListBox *list = started.form.levelList;
         const std::vector<TRow> full = levelEntryRows(entries);
         std::vector<int> picked;
@@ -178,11 +280,11 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
                                                     QItemSelectionModel::NoUpdate);
             QApplication::processEvents();
             state.ResumeTiming();
-            pressKey(list, Qt::Key_Delete);
+            edit.press(list);
             QApplication::processEvents();
         }
         if (list->count() != kept)
-            state.SkipWithError("Delete removed other rows");
+            state.SkipWithError("the edit removed other rows");
         state.SetItemsProcessed(state.iterations() * rows);
     });
 }
@@ -407,24 +509,326 @@ void saveRowsFloor(benchmark::State &state, int rows)
     });
 }
 
-// "Sort > By title" from the level list's menu, alternating with "By
-// title, descending" so that each sort moves every row and saves; beside
-// the save of the same rows.
-void sortByTitle(benchmark::State &state, int rows)
+// The orders from the level list's menu. Each time the next of `actions`
+// is triggered, in turn: a sort alternates with its descending form, so
+// that each one moves every row and saves.
+struct TOrderCase
+{
+    const char *name;
+    std::vector<const char *> actions;
+};
+
+const TOrderCase OrderCases[] = {
+    {"SortByTitle", {"sortByTitle", "sortByTitleDescending"}},
+    // Descending first: the rows stand by file name to begin with.
+    {"SortByFileName", {"sortByFileNameDescending", "sortByFileName"}},
+    {"Reverse", {"reverse"}},
+    {"Shuffle", {"shuffle"}},
+};
+
+void reorderRows(benchmark::State &state, const TOrderCase &order, int rows)
 {
     guarded(state, [&] {
         const QByteArray dir = data->gameDir();
         TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
         TEditWindow started(dir);
-        auto *ascending = started.window.findChild<QAction *>(QStringLiteral("sortByTitle"));
-        auto *descending = started.window.findChild<QAction *>(QStringLiteral("sortByTitleDescending"));
-        if (!ascending || !descending || started.form.levelList->count() != rows)
-            throw std::runtime_error("no sort entries, or the rows did not load");
-        bool up = true;
+        std::vector<QAction *> actions;
+        for (const char *name : order.actions)
+            actions.push_back(started.action(name));
+        if (started.form.levelList->count() != rows)
+            throw std::runtime_error("the rows did not load");
+        started.refreshActions();
+        size_t next = 0;
         for (auto _ : state) {
-            (up ? ascending : descending)->trigger();
-            up = !up;
+            actions[next]->trigger();
+            next = (next + 1) % actions.size();
             QApplication::processEvents();
+        }
+        if (started.form.levelList->count() != rows)
+            state.SkipWithError("the order lost rows");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- Remove duplicates ----
+
+// Each level twice (ten times at 100,000 rows, in a folder of 10,000
+// level files), the copies after the originals; the command keeps the
+// first half.
+QByteArrayList twiceOver(int rows)
+{
+    const QByteArrayList half = TBenchData::levelRows(rows / 2);
+    return half + half;
+}
+
+void removeDuplicates(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        const QByteArrayList entries = twiceOver(rows);
+        TLevelListFile file(dir, {ModeA}, entries);
+        TEditWindow started(dir);
+        vantorel::TDragListBox *list = started.form.levelList;
+        QAction *remove = started.action("removeDuplicates");
+        const std::vector<TRow> full = levelEntryRows(entries);
+        const int kept = std::min(rows / 2, TBenchData::LevelFileCount);
+        for (auto _ : state) {
+            state.PauseTiming();
+            list->rows()->setRows(full);
+            started.refreshActions();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            remove->trigger();
+            QApplication::processEvents();
+        }
+        if (list->count() != kept)
+            state.SkipWithError("other rows were removed");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void removeDuplicatesFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArrayList entries = twiceOver(rows);
+        const QByteArrayList kept = entries.first(std::min(rows / 2, TBenchData::LevelFileCount));
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::open(floor.path());
+        for (auto _ : state)
+            saveLevelList(*doc, ModeA, kept);
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- Paste ----
+
+// The names of `rows` levels, as another Vantorel window puts them on the
+// clipboard.
+QByteArrayList pastedNames(int rows)
+{
+    QByteArrayList names;
+    for (const QByteArray &entry : TBenchData::levelRows(rows))
+        names.append(levelEntryFileName(entry).toByteArray());
+    return names;
+}
+
+// Ctrl+V of `rows` names into an empty level list: every level's title is
+// read from its file.
+void paste(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, {});
+        TEditWindow started(dir);
+        started.focusLevelList();
+        vantorel::TDragListBox *list = started.form.levelList;
+        {
+            const QByteArrayList names = pastedNames(rows);
+            auto *clip = new QMimeData;
+            clip->setText(levelNamesAsText(names));
+            clip->setData(TLevelListClipboard::MimeType, packLevelNames(names));
+            QGuiApplication::clipboard()->setMimeData(clip);
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            list->clear();
+            QApplication::processEvents();
+            state.ResumeTiming();
+            typeShortcut(list, Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+        }
+        if (list->count() != rows)
+            state.SkipWithError("the paste missed levels");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// Each title read from its file in the folder opened once, as the load
+// reads them, and the rows saved.
+void pasteFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        const QByteArrayList names = pastedNames(rows);
+        const TFloorFile floor(dir);
+        auto doc = TIniDocument::open(floor.path());
+        QByteArrayList entries;
+        QByteArray title;
+        for (auto _ : state) {
+            entries.clear();
+            const fs::TFolder folder(dir);
+            for (const QByteArray &name : names) {
+                if (readLevelTitle(folder, name, &title))
+                    entries.append(name + " <" + title + '>');
+            }
+            saveLevelList(*doc, ModeA, entries);
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- Copy and rename a game mode ----
+
+TPackedBytes packedRows(const QByteArrayList &rows)
+{
+    TPackedBytes packed;
+    for (const QByteArray &row : rows)
+        packed.append(row);
+    return packed;
+}
+
+// "Copy game mode..." of the shown game mode of `rows` rows, from OK in
+// the name dialog; Ctrl+Z takes the copy back before the next one.
+void copyGameModeFigure(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        QAction *copy = started.action("copyGameMode");
+        QAction *undo = started.action("undo");
+        for (auto _ : state) {
+            state.PauseTiming();
+            throughDialog(state, [copy] { copy->trigger(); }, enterName(state, QStringLiteral("Copy")));
+            QApplication::processEvents();
+            state.PauseTiming();
+            undo->trigger();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+        if (started.form.gameModeBox->count() != 1 || started.form.levelList->count() != rows)
+            state.SkipWithError("the copy was not taken back");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void copyGameModeFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const TPackedBytes entries = packedRows(TBenchData::levelRows(rows));
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::open(floor.path());
+        saveLevelList(*doc, ModeA, entries);
+        for (auto _ : state) {
+            copyGameMode(*doc, "Copy", entries);
+            state.PauseTiming();
+            doc->removeSection("Copy");
+            state.ResumeTiming();
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// "Rename game mode..." of the shown game mode of `rows` rows, from OK in
+// the name dialog, alternately to "B" and back to "A".
+void renameGameModeFigure(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, TBenchData::levelRows(rows));
+        TEditWindow started(dir);
+        QAction *rename = started.action("renameGameMode");
+        bool renamed = false;
+        for (auto _ : state) {
+            renamed = !renamed;
+            state.PauseTiming();
+            throughDialog(state, [rename] { rename->trigger(); },
+                          enterName(state, renamed ? QStringLiteral("B") : QStringLiteral("A")));
+            QApplication::processEvents();
+        }
+        if (started.form.gameModeBox->currentText() != (renamed ? u"B" : u"A")
+            || started.form.levelList->count() != rows)
+            state.SkipWithError("the rename went wrong");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void renameGameModeFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const TFloorFile floor(data->gameDir());
+        auto doc = TIniDocument::open(floor.path());
+        saveLevelList(*doc, ModeA, TBenchData::levelRows(rows));
+        bool renamed = false;
+        for (auto _ : state) {
+            renamed = !renamed;
+            renameGameMode(*doc, renamed ? ModeA : ModeB, renamed ? ModeB : ModeA);
+        }
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+// ---- Restore a version ----
+
+// The file's two contents the restore goes between: the game mode of
+// `rows` levels, and the same without its first row.
+std::pair<QByteArrayList, QByteArrayList> restoredRows(int rows)
+{
+    const QByteArrayList all = TBenchData::levelRows(rows);
+    return {all, all.sliced(1)};
+}
+
+// Ctrl+H, the other version of the two chosen with Down, and Restore: the
+// whole file written as it was, and the shown game mode's levels read
+// again. Timed from the click on Restore.
+void restoreVersion(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        TLevelListFile file(dir, {ModeA}, restoredRows(rows).first);
+        TEditWindow started(dir);
+        started.focusLevelList();
+        vantorel::TDragListBox *list = started.form.levelList;
+        // The second content: the first row deleted.
+        list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        pressKey(list, Qt::Key_Delete);
+        QApplication::processEvents();
+        const auto restore = [&state](QWidget *dialog) {
+            auto *versions = dialog->findChild<QTreeWidget *>(QStringLiteral("versionList"));
+            auto *button = dialog->findChild<QPushButton *>(QStringLiteral("restore"));
+            // The newest version is the file as it is now: the one below it.
+            if (versions)
+                typeShortcut(versions, Qt::Key_Down, Qt::NoModifier);
+            state.ResumeTiming();
+            if (!button || !button->isEnabled())
+                dialog->close();
+            else
+                click(button);
+        };
+        bool full = false;
+        for (auto _ : state) {
+            state.PauseTiming();
+            // A dialog closed leaves no window active.
+            started.focusLevelList();
+            throughDialog(state, [list] { typeShortcut(list, Qt::Key_H, Qt::ControlModifier); }, restore);
+            full = !full;
+            QApplication::processEvents();
+        }
+        if (list->count() != (full ? rows : rows - 1))
+            state.SkipWithError("the restore showed other rows");
+        state.SetItemsProcessed(state.iterations() * rows);
+    });
+}
+
+void restoreVersionFloor(benchmark::State &state, int rows)
+{
+    guarded(state, [&] {
+        const QByteArray dir = data->gameDir();
+        const auto [full, shorter] = restoredRows(rows);
+        const TFloorFile floor(dir);
+        auto doc = TIniDocument::open(floor.path());
+        QByteArray contents[2];
+        saveLevelList(*doc, ModeA, full);
+        contents[0] = doc->toBytes();
+        saveLevelList(*doc, ModeA, shorter);
+        contents[1] = doc->toBytes();
+        QByteArrayList loaded;
+        bool first = true;
+        for (auto _ : state) {
+            doc->writeContent(contents[first ? 0 : 1]);
+            first = !first;
+            loaded.clear();
+            loadLevelList(*doc, dir, ModeA, loaded);
         }
         state.SetItemsProcessed(state.iterations() * rows);
     });
@@ -487,7 +891,15 @@ void registerEditBenchmarks(TSummaryReporter &summary, TBenchData &benchData)
               [](benchmark::State &state, int n) { addFromBrowser(state, n, false); },
               [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, false); });
     addFigure(summary, "FindKeystroke", findKeystroke, saveRowsFloor);
-    addFigure(summary, "SortByTitle", sortByTitle, saveRowsFloor);
+    for (const TOrderCase &order : OrderCases) {
+        addFigure(summary, order.name, [&order](benchmark::State &state, int n) { reorderRows(state, order, n); },
+                  saveRowsFloor);
+    }
+    addFigure(summary, "RemoveDuplicates", removeDuplicates, removeDuplicatesFloor);
+    addFigure(summary, "Paste", paste, pasteFloor);
+    addFigure(summary, "CopyGameMode", copyGameModeFigure, copyGameModeFloor);
+    addFigure(summary, "RenameGameMode", renameGameModeFigure, renameGameModeFloor);
+    addFigure(summary, "RestoreVersion", restoreVersion, restoreVersionFloor);
     addFigure(summary, "AddEveryOther",
               [](benchmark::State &state, int n) { addFromBrowser(state, n, true); },
               [](benchmark::State &state, int n) { addFromBrowserFloor(state, n, true); });

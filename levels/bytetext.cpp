@@ -58,6 +58,33 @@ QString displayText(const QByteArray &bytes)
     return text;
 }
 
+QString displayLines(QByteArrayView lines)
+{
+    QString text(lines.size(), Qt::Uninitialized);
+    // Decoded whole where that is the same as line by line: UTF-8 puts no
+    // line feed inside a character, so valid lines make a valid whole, and
+    // only a first line would lose a byte order mark.
+    if (fs::nameCodePage() != fs::TNameCodePage::System && !lines.contains("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QChar *end = utf8.appendToBuffer(text.data(), lines);
+        if (!utf8.hasError()) {
+            text.truncate(end - text.constData());
+            return text;
+        }
+    }
+    QChar *out = text.data();
+    while (!lines.isEmpty()) {
+        const qsizetype feed = lines.indexOf('\n');
+        const qsizetype length = feed < 0 ? lines.size() : feed;
+        out = appendDisplayText(out, lines.first(length));
+        if (feed >= 0)
+            *out++ = u'\n';
+        lines = lines.sliced(feed < 0 ? length : feed + 1);
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
 // Built in one buffer: the file browser makes one for every level file on
 // every keystroke.
 QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst)

@@ -13,6 +13,10 @@ namespace vantorel {
 // UTF-8, else Windows-1252.
 QString displayText(const QByteArray &bytes);
 
+// Lines, each ending in a line feed, each decoded as displayText decodes
+// it, the line feeds kept.
+QString displayLines(QByteArrayView lines);
+
 // "first <second>", each part decoded on its own; `shownFirst`, when given,
 // receives the length of the first part as shown.
 QString displayEntry(QByteArrayView first, QByteArrayView second, qsizetype *shownFirst = nullptr);

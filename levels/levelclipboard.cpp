@@ -2,6 +2,7 @@
 
 #include "levels/bytetext.h"
 #include "levels/levelfiles.h"
+#include "levels/levellist.h"
 #include "storage/asciitext.h"
 #include "storage/filesystem.h"
 
@@ -17,6 +18,18 @@ QByteArray packLevelNames(const QByteArrayList &names)
     return packed;
 }
 
+QByteArray packLevelNames(const TPackedBytes &entries, const QList<int> &rows)
+{
+    qsizetype length = 0;
+    for (const int row : rows)
+        length += entries.at(row).size() + 1;
+    QByteArray packed;
+    packed.reserve(length);
+    for (const int row : rows)
+        packed.append(levelEntryFileName(entries.at(row))).append('\n');
+    return packed;
+}
+
 QByteArrayList unpackLevelNames(const QByteArray &packed)
 {
     QByteArrayList names = packed.split('\n');
@@ -28,10 +41,12 @@ QByteArrayList unpackLevelNames(const QByteArray &packed)
 
 QString levelNamesAsText(const QByteArrayList &names)
 {
-    QString text;
-    for (const QByteArray &name : names)
-        text.append(displayText(name)).append(u'\n');
-    return text;
+    return packedNamesAsText(packLevelNames(names));
+}
+
+QString packedNamesAsText(const QByteArray &packed)
+{
+    return displayLines(packed);
 }
 
 QByteArrayList levelNamesFromText(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/packedbytes.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -11,12 +13,15 @@ namespace vantorel {
 
 // The exact names, each followed by a line feed (no storable name holds one).
 QByteArray packLevelNames(const QByteArrayList &names);
+// The same for the file names of the level entries `rows` of `entries`.
+QByteArray packLevelNames(const TPackedBytes &entries, const QList<int> &rows);
 QByteArrayList unpackLevelNames(const QByteArray &packed);
 
 // One name a line as the user reads it; and back, from a text any program
 // may have put there: line by line, blanks around a name dropped, empty
 // lines skipped.
 QString levelNamesAsText(const QByteArrayList &names);
+QString packedNamesAsText(const QByteArray &packed);
 QByteArrayList levelNamesFromText(const QString &text);
 
 // What a paste into a level list of the game folder `dir` adds: the level

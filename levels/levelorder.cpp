@@ -2,12 +2,18 @@
 
 #include "levels/bytetext.h"
 
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace vantorel {
 
@@ -17,9 +23,10 @@ namespace {
 // last '>'.
 QByteArrayView levelEntryTitle(QByteArrayView entry, qsizetype nameLength)
 {
+    // Compared byte by byte: this runs for every row of a sort.
     const QByteArrayView rest = entry.sliced(nameLength);
-    if (rest.startsWith(" <") && rest.endsWith('>'))
-        return rest.sliced(2).chopped(1);
+    if (rest.size() >= 3 && rest[0] == ' ' && rest[1] == '<' && rest.back() == '>')
+        return rest.sliced(2, rest.size() - 3);
     return {};
 }
 
@@ -64,60 +71,105 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// ASCII reads the same as UTF-8 and as Windows-1252, and folds by its
-// capitals alone.
-QChar *appendFoldedAscii(QChar *out, QByteArrayView bytes)
+// Eight bytes at once: each byte of `chunk` from 'A' to 'Z' made lower case,
+// and the high bits of all eight or'ed into `high` (bytes beyond ASCII set
+// theirs; the folding of such a chunk is thrown away).
+quint64 foldedChunk(quint64 chunk, quint64 &high)
 {
-    for (const char c : bytes)
-        *out++ = QChar(char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    high |= chunk;
+    const quint64 sevenBits = chunk & ~HighBits;
+    // A byte's high bit comes on from 'A' up, and from past 'Z' up.
+    const quint64 fromA = sevenBits + (0x80 - 'A') * Ones;
+    const quint64 pastZ = sevenBits + (0x80 - 'Z' - 1) * Ones;
+    return chunk | (((fromA ^ pastZ) & HighBits) >> 2);
+}
+
+// ASCII reads the same as UTF-8 and as Windows-1252, and folds by its
+// capitals alone. Ors the bytes into `high`, so that a byte beyond ASCII
+// shows.
+char *appendFoldedAscii(char *out, QByteArrayView bytes, quint64 &high)
+{
+    const char *in = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, in += 8, out += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, in, 8);
+        chunk = foldedChunk(chunk, high);
+        std::memcpy(out, &chunk, 8);
+    }
+    for (; left > 0; --left) {
+        const char c = *in++;
+        high |= quint64(static_cast<unsigned char>(c));
+        *out++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
     return out;
 }
 
-// The four UTF-16 code units of `text` from `from` as one number that
-// orders as the texts do (a text that ends counts as ending in zeros).
-quint64 packedChars(QStringView text, qsizetype from)
+char16_t *appendFoldedAscii(char16_t *out, QByteArrayView bytes)
 {
-    quint64 packed = 0;
-    for (qsizetype i = from; i < from + 4; ++i)
-        packed = (packed << 16) | (i < text.size() ? text[i].unicode() : 0u);
-    return packed;
+    for (const char c : bytes)
+        *out++ = char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
 }
 
-// The shown and folded text of every row, end to end in one buffer, made
-// once for a sort: ASCII directly, anything else through the text the row
-// shows. Each row's room is there before it is written: an ASCII row takes
-// exactly its bytes and three characters.
+// The shown and folded text of every row as "first <second>", end to end
+// in one buffer, made once for a sort. Lists of ASCII rows alone, the most
+// common, take a byte a character (Unit = char); any other list takes the
+// UTF-16 text the rows show (Unit = char16_t), its ASCII rows folded
+// directly.
+template <typename Unit>
 class TFoldedKeys
 {
 public:
-    explicit TFoldedKeys(const std::vector<TEntryParts> &parts)
+    using View = std::basic_string_view<Unit>;
+    // How many characters one number of the sort holds.
+    static constexpr qsizetype CharsPerNumber = qsizetype(8 / sizeof(Unit));
+
+    // False when a row is not ASCII, which a key of bytes cannot hold.
+    bool build(const std::vector<TEntryParts> &parts)
     {
-        // Decoding makes no more characters than bytes.
-        qsizetype bound = 0;
+        // An ASCII row takes exactly its bytes and three characters;
+        // decoding makes no more characters than bytes.
+        size_t bound = 0;
         for (const TEntryParts &p : parts)
-            bound += p.first.size() + p.second.size() + 3;
-        m_text.resize(bound);
+            bound += size_t(p.first.size() + p.second.size() + 3);
+        m_units = std::make_unique_for_overwrite<Unit[]>(bound);
+        m_capacity = bound;
+        m_ends.clear();
         m_ends.reserve(parts.size());
-        qsizetype end = 0;
+        size_t end = 0;
+        quint64 high = 0;
         for (const TEntryParts &p : parts) {
-            if (isAscii(p.first) && isAscii(p.second)) {
-                QChar *out = appendFoldedAscii(m_text.data() + end, p.first);
+            Unit *out = m_units.get() + end;
+            if constexpr (std::is_same_v<Unit, char>) {
+                out = appendFoldedAscii(out, p.first, high);
+                *out++ = ' ';
+                *out++ = '<';
+                out = appendFoldedAscii(out, p.second, high);
+                *out++ = '>';
+            } else if (isAscii(p.first) && isAscii(p.second)) {
+                out = appendFoldedAscii(out, p.first);
                 *out++ = u' ';
                 *out++ = u'<';
                 out = appendFoldedAscii(out, p.second);
                 *out++ = u'>';
-                end = out - m_text.constData();
             } else {
                 const QString folded = displayEntry(p.first, p.second).toCaseFolded();
                 // Folding may lengthen a text.
-                if (end + folded.size() > m_text.size())
-                    m_text.resize(std::max(m_text.size() * 2, end + folded.size()));
-                std::copy(folded.begin(), folded.end(), m_text.data() + end);
-                end += folded.size();
+                if (end + size_t(folded.size()) > m_capacity)
+                    grow(std::max(m_capacity * 2, end + size_t(folded.size())), end);
+                out = std::copy(folded.utf16(), folded.utf16() + folded.size(), m_units.get() + end);
             }
+            end = size_t(out - m_units.get());
             m_ends.push_back(end);
         }
-        m_text.truncate(end);
+        if constexpr (std::is_same_v<Unit, char>) {
+            if (high & 0x8080808080808080ULL)
+                return false;
+        }
+        return true;
     }
 
     // The characters every key starts with.
@@ -125,79 +177,161 @@ public:
     {
         if (m_ends.empty())
             return 0;
-        const QStringView first = at(0);
-        qsizetype common = first.size();
+        const View first = at(0);
+        size_t common = first.size();
         for (int row = 1; row < int(m_ends.size()) && common > 0; ++row) {
-            const QStringView key = at(row);
-            const qsizetype n = std::min(common, key.size());
-            qsizetype i = 0;
-            while (i < n && key[i] == first[i])
-                ++i;
-            common = i;
+            const View key = at(row);
+            const size_t n = std::min(common, key.size());
+            common = size_t(std::mismatch(first.begin(), first.begin() + n, key.begin()).first - first.begin());
         }
-        return common;
+        return qsizetype(common);
     }
 
-    QStringView at(int row) const
+    View at(int row) const
     {
-        const qsizetype from = row == 0 ? 0 : m_ends[size_t(row - 1)];
-        return QStringView(m_text).sliced(from, m_ends[size_t(row)] - from);
+        const size_t from = row == 0 ? 0 : m_ends[size_t(row - 1)];
+        return View(m_units.get() + from, m_ends[size_t(row)] - from);
+    }
+
+    // CharsPerNumber characters of a key from `from` as one number that
+    // orders as the texts do (a text that ends counts as ending in zeros).
+    quint64 number(int row, qsizetype from) const
+    {
+        const View key = at(row);
+        if (size_t(from + CharsPerNumber) <= key.size()) {
+            const Unit *chars = key.data() + from;
+            if constexpr (std::is_same_v<Unit, char>)
+                return qFromBigEndian<quint64>(chars);
+            else
+                return quint64(chars[0]) << 48 | quint64(chars[1]) << 32 | quint64(chars[2]) << 16 | quint64(chars[3]);
+        }
+        quint64 packed = 0;
+        for (size_t i = size_t(from); i < size_t(from + CharsPerNumber); ++i)
+            packed = (packed << (8 * sizeof(Unit))) | (i < key.size() ? quint64(key[i]) : 0u);
+        return packed;
     }
 
 private:
-    QString m_text;
-    std::vector<qsizetype> m_ends;
+    // Room for `capacity` characters, keeping the first `used`.
+    void grow(size_t capacity, size_t used)
+    {
+        auto units = std::make_unique_for_overwrite<Unit[]>(capacity);
+        std::copy(m_units.get(), m_units.get() + used, units.get());
+        m_units = std::move(units);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<Unit[]> m_units;
+    size_t m_capacity = 0;
+    std::vector<size_t> m_ends;
 };
 
-using TOrderIt = std::vector<std::pair<quint64, int>>::iterator;
-
-// Sorts the rows [begin, end), whose keys agree before `from`, by their
-// keys: by four characters at a time taken as one number, a sort of
-// numbers, then each run of rows whose numbers are equal by the next four.
-// Rows whose keys end within those characters are equal but for their
-// length and, at last, their bytes; rows of the same bytes keep their
-// order.
-void sortByChars(const TFoldedKeys &keys, const std::vector<TEntryParts> &parts, TOrderIt begin, TOrderIt end,
-                 qsizetype from)
+// A row and a number taken from its key.
+struct TKeyedRow
 {
-    for (auto it = begin; it != end; ++it)
-        it->first = packedChars(keys.at(it->second), from);
-    std::sort(begin, end, [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (auto run = begin; run != end;) {
-        auto runEnd = std::find_if(run, end, [&](const auto &row) { return row.first != run->first; });
-        if (runEnd - run > 1) {
-            const auto restOf = [&](const auto &row) {
-                const QStringView key = keys.at(row.second);
-                return key.sliced(std::min(from + 4, key.size()));
+    quint64 number;
+    int row;
+};
+
+// Sorts [begin, end) by number, byte by byte from the lowest; rows of the
+// same number keep their order. A byte that all rows share costs no pass.
+void radixSort(TKeyedRow *begin, TKeyedRow *end, TKeyedRow *scratch)
+{
+    const size_t n = size_t(end - begin);
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const TKeyedRow *it = begin; it != end; ++it) {
+        for (size_t digit = 0; digit < 8; ++digit)
+            ++counts[digit][it->number >> (8 * digit) & 0xFF];
+    }
+    TKeyedRow *from = begin;
+    TKeyedRow *to = scratch;
+    for (size_t digit = 0; digit < 8; ++digit) {
+        std::array<size_t, 256> &count = counts[digit];
+        if (count[from->number >> (8 * digit) & 0xFF] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t &c : count)
+            sum += std::exchange(c, sum);
+        for (const TKeyedRow *it = from; it != from + n; ++it)
+            to[count[it->number >> (8 * digit) & 0xFF]++] = *it;
+        std::swap(from, to);
+    }
+    if (from != begin)
+        std::copy(from, from + n, begin);
+}
+
+// Sorts the rows [begin, end), whose keys agree before `from` and which
+// stand in the order of their row numbers, by their keys: by CharsPerNumber
+// characters at a time taken as one number, then each run of rows whose
+// numbers are equal by the next ones. Rows whose keys end within those
+// characters are equal but for their length and, at last, their bytes;
+// rows of the same bytes keep their order.
+template <typename Unit>
+void sortByChars(const TPackedBytes &entries, const TFoldedKeys<Unit> &keys, const std::vector<TEntryParts> &parts,
+                 TKeyedRow *begin,
+                 TKeyedRow *end, TKeyedRow *scratch, qsizetype from)
+{
+    constexpr qsizetype Step = TFoldedKeys<Unit>::CharsPerNumber;
+    for (TKeyedRow *it = begin; it != end; ++it)
+        it->number = keys.number(it->row, from);
+    // A sort of numbers pays off over a comparing sort from a few hundred rows.
+    if (end - begin >= 256) {
+        radixSort(begin, end, scratch);
+    } else {
+        std::sort(begin, end, [](const TKeyedRow &a, const TKeyedRow &b) {
+            return a.number != b.number ? a.number < b.number : a.row < b.row;
+        });
+    }
+    for (TKeyedRow *run = begin; run != end;) {
+        TKeyedRow *runEnd = std::find_if(run + 1, end, [&](const TKeyedRow &row) { return row.number != run->number; });
+        // Copies of one row, common in level lists, are seen at once and
+        // keep their order, by their bytes alone.
+        const QByteArrayView entry = entries.at(run->row);
+        if (runEnd - run > 1
+            && !std::all_of(run + 1, runEnd, [&](const TKeyedRow &row) { return entries.at(row.row) == entry; })) {
+            const auto restOf = [&](const TKeyedRow &row) {
+                const auto key = keys.at(row.row);
+                return key.substr(std::min(size_t(from + Step), key.size()));
             };
-            const bool ended = std::all_of(run, runEnd, [&](const auto &row) { return keys.at(row.second).size() <= from + 4; });
-            // Copies of one row go no deeper than here.
-            const bool equal = std::all_of(run + 1, runEnd, [&](const auto &row) { return restOf(row) == restOf(*run); });
+            const bool ended = std::all_of(run, runEnd, [&](const TKeyedRow &row) { return keys.at(row.row).size() <= size_t(from + Step); });
+            const bool equal = std::all_of(run + 1, runEnd, [&](const TKeyedRow &row) { return restOf(row) == restOf(*run); });
             if (ended || equal) {
                 // Equal keys: by their bytes, and rows that are the same
-                // bytes keep their order. Duplicate rows are common, so a
-                // run of one row's copies is seen at once.
-                const auto sameBytes = [&](const auto &row) {
-                    return compareJoined(parts[size_t(row.second)], parts[size_t(run->second)]) == 0;
-                };
-                if (std::all_of(run + 1, runEnd, sameBytes)) {
-                    std::sort(run, runEnd, [](const auto &a, const auto &b) { return a.second < b.second; });
-                } else {
-                    std::sort(run, runEnd, [&](const auto &a, const auto &b) {
-                        const qsizetype left = keys.at(a.second).size();
-                        const qsizetype right = keys.at(b.second).size();
-                        if (left != right)
-                            return left < right;
-                        const int byBytes = compareJoined(parts[size_t(a.second)], parts[size_t(b.second)]);
-                        return byBytes != 0 ? byBytes < 0 : a.second < b.second;
-                    });
-                }
+                // bytes keep their order.
+                std::sort(run, runEnd, [&](const TKeyedRow &a, const TKeyedRow &b) {
+                    const size_t left = keys.at(a.row).size();
+                    const size_t right = keys.at(b.row).size();
+                    if (left != right)
+                        return left < right;
+                    const int byBytes = compareJoined(parts[size_t(a.row)], parts[size_t(b.row)]);
+                    return byBytes != 0 ? byBytes < 0 : a.row < b.row;
+                });
             } else {
-                sortByChars(keys, parts, run, runEnd, from + 4);
+                sortByChars(entries, keys, parts, run, runEnd, scratch + (run - begin), from + Step);
             }
         }
         run = runEnd;
     }
+}
+
+// The rows' order by their keys, made as above.
+template <typename Unit>
+std::vector<int> orderByKeys(const TPackedBytes &entries, const TFoldedKeys<Unit> &keys,
+                             const std::vector<TEntryParts> &parts)
+{
+    const size_t count = parts.size();
+    // Every row is written before it is read.
+    const auto order = std::make_unique_for_overwrite<TKeyedRow[]>(count);
+    const auto scratch = std::make_unique_for_overwrite<TKeyedRow[]>(count);
+    for (size_t row = 0; row < count; ++row)
+        order[row].row = int(row);
+    // Where the keys start to differ: level lists often name "level_..."
+    // throughout.
+    sortByChars(entries, keys, parts, order.get(), order.get() + count, scratch.get(), keys.commonPrefixLength());
+    std::vector<int> rows(count);
+    for (size_t i = 0; i < count; ++i)
+        rows[i] = order[i].row;
+    return rows;
 }
 
 std::vector<int> identity(int count)
@@ -224,18 +358,14 @@ std::vector<int> sortedLevelRows(const TPackedBytes &entries, TLevelSortKey key,
         const QByteArrayView title = levelEntryTitle(entry, name.size());
         parts.push_back(key == TLevelSortKey::Title ? TEntryParts{title, name} : TEntryParts{name, title});
     }
-    const TFoldedKeys keys(parts);
-    std::vector<std::pair<quint64, int>> order;
-    order.reserve(size_t(count));
-    for (int row = 0; row < int(count); ++row)
-        order.emplace_back(0, row);
-    // Where the keys start to differ: level lists often name "level_..."
-    // throughout.
-    sortByChars(keys, parts, order.begin(), order.end(), keys.commonPrefixLength());
     std::vector<int> rows;
-    rows.reserve(size_t(count));
-    for (const auto &[prefix, row] : order)
-        rows.push_back(row);
+    if (TFoldedKeys<char> bytes; bytes.build(parts)) {
+        rows = orderByKeys(entries, bytes, parts);
+    } else {
+        TFoldedKeys<char16_t> texts;
+        texts.build(parts);
+        rows = orderByKeys(entries, texts, parts);
+    }
     if (descending)
         std::reverse(rows.begin(), rows.end());
     return rows;
@@ -264,11 +394,11 @@ std::vector<int> withoutDuplicateLevels(const TPackedBytes &entries)
     std::vector<int> rows;
     rows.reserve(size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArrayView name = levelEntryFileName(entries.at(i));
-        if (!seen.contains(name)) {
-            seen.insert(name);
+        // One look-up a row: the set grows only by a level not seen before.
+        const qsizetype before = seen.size();
+        seen.insert(levelEntryFileName(entries.at(i)));
+        if (seen.size() != before)
             rows.push_back(int(i));
-        }
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 // the text reads one name a line, and a paste keeps only the folder's own
 // level files that the level list can store.
 
+#include "levels/bytetext.h"
 #include "levels/levelclipboard.h"
 #include "storage/fileerror.h"
 #include "storage/filesystem.h"
@@ -23,6 +24,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void packedNamesKeepTheirBytes();
+    void namesAsText_data();
+    void namesAsText();
     void namesFromText_data();
     void namesFromText();
     void pastable_data();
@@ -62,6 +65,32 @@ void TestLevelClipboard::packedNamesKeepTheirBytes()
     QCOMPARE(unpackLevelNames(packLevelNames(names)), names);
     QCOMPARE(unpackLevelNames(packLevelNames({})), QByteArrayList());
     QCOMPARE(levelNamesAsText({"a.qlv", "caf\xE9.qlv"}), QString::fromUtf8("a.qlv\ncafé.qlv\n"));
+    // From the level list's rows: the file names of the rows chosen, in that order.
+    TPackedBytes entries;
+    for (const QByteArray &entry : {QByteArray("a.qlv <A>"), QByteArray("caf\xE9.qlv <T>"), QByteArray("x y.qlv <>")})
+        entries.append(entry);
+    QCOMPARE(packLevelNames(entries, {2, 0, 2}), QByteArray("x y.qlv\na.qlv\nx y.qlv\n"));
+}
+
+void TestLevelClipboard::namesAsText_data()
+{
+    QTest::addColumn<QByteArrayList>("names");
+
+    QTest::newRow("UTF-8") << QByteArrayList{"a.qlv", "caf\xC3\xA9.qlv"};
+    QTest::newRow("a name in another code page") << QByteArrayList{"a.qlv", "caf\xE9.qlv", "\xC3\xA9.qlv"};
+    QTest::newRow("a byte order mark after the first") << QByteArrayList{"a.qlv", "\xEF\xBB\xBF" "b.qlv"};
+    QTest::newRow("none") << QByteArrayList();
+}
+
+// The text of many names is decoded at once where it can be; each line
+// must still read as that name alone is shown.
+void TestLevelClipboard::namesAsText()
+{
+    QFETCH(QByteArrayList, names);
+    QString shown;
+    for (const QByteArray &name : std::as_const(names))
+        shown += displayText(name) + u'\n';
+    QCOMPARE(levelNamesAsText(names), shown);
 }
 
 void TestLevelClipboard::namesFromText_data()

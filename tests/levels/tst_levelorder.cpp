@@ -63,6 +63,7 @@ class TestLevelOrder : public QObject
 private slots:
     void sort_data();
     void sort();
+    void sortIsTheBrowsersOrder_data();
     void sortIsTheBrowsersOrder();
     void reverse();
     void shuffleIsAnOrderOfTheRows();
@@ -111,13 +112,26 @@ void TestLevelOrder::sort()
 }
 
 // Many random rows built from pieces that meet every path of the sort:
-// shared beginnings, ends within and past four characters, case, letters
+// shared beginnings, ends within and past eight characters, case, letters
 // beyond ASCII in UTF-8 and in Windows-1252, NUL bytes, whole rows again.
 // Both must come out in the same order.
+void TestLevelOrder::sortIsTheBrowsersOrder_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+
+    const QByteArrayList ascii{"level_", "Level_", "lev", "a", "A", "b", "0", "1", QByteArray("\0", 1),
+                               " ", "z", "Z", "B", "<", ""};
+    // A list of ASCII rows alone is sorted by its bytes, any other by the
+    // text its rows show.
+    QTest::newRow("ASCII") << ascii;
+    QTest::newRow("beyond ASCII") << ascii + QByteArrayList{"\xC3\xA9", "\xC9", "\xC3\x89", "Z\xC3\x9F"};
+    // Few pieces: long runs of rows that agree far beyond the beginning.
+    QTest::newRow("long shared beginnings") << QByteArrayList{"level_", "level_", "Level_", "a", "A", "0", " ", ""};
+}
+
 void TestLevelOrder::sortIsTheBrowsersOrder()
 {
-    const QByteArrayList pieces{"level_", "Level_", "lev", "a", "A", "b", "0", "1", "\xC3\xA9", "\xC9",
-                                "\xC3\x89", QByteArray("\0", 1), " ", "z", "Z", "B", "Z\xC3\x9F", "<", ""};
+    QFETCH(QByteArrayList, pieces);
     QRandomGenerator random(20261231);
     const auto text = [&] {
         QByteArray bytes;

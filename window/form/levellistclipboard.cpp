@@ -19,11 +19,12 @@ namespace vantorel {
 
 namespace {
 
-void putOnClipboard(const QByteArrayList &names)
+// `packed` as packLevelNames makes it.
+void putOnClipboard(const QByteArray &packed)
 {
     auto *data = new QMimeData;
-    data->setText(levelNamesAsText(names));
-    data->setData(TLevelListClipboard::MimeType, packLevelNames(names));
+    data->setText(packedNamesAsText(packed));
+    data->setData(TLevelListClipboard::MimeType, packed);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -55,9 +56,11 @@ bool TLevelListClipboard::canPaste()
 
 void TLevelListClipboard::copyLevelRows() const
 {
-    const QByteArrayList names = selectedNames(m_levels->levelList(), false);
-    if (!names.isEmpty())
-        putOnClipboard(names);
+    // Straight from the rows' bytes: a copy of many rows makes no string a row.
+    const TDragListBox *list = m_levels->levelList();
+    const QList<int> selected = list->selectedRowNumbers();
+    if (!selected.isEmpty())
+        putOnClipboard(packLevelNames(list->rows()->allBytes(), selected));
 }
 
 void TLevelListClipboard::cutLevelRows()
@@ -118,7 +121,7 @@ void TLevelListClipboard::copyBrowserRows() const
 {
     const QByteArrayList names = selectedNames(m_browser->browser(), m_browser->titleFirst());
     if (!names.isEmpty())
-        putOnClipboard(names);
+        putOnClipboard(packLevelNames(names));
 }
 
 } // namespace vantorel
