@@ -160,10 +160,15 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    countLevels(m_bytes, row, count, false);
+    // As in rearrange(): most rows gone, the rest are counted anew.
+    const bool recount = count > rowCount() - count;
+    if (!recount)
+        countLevels(m_bytes, row, count, false);
     m_bytes.remove(row, count);
     if (!m_plainTexts)
         m_texts.remove(row, count);
+    if (recount)
+        countAllLevels();
     endRemoveRows();
     return true;
 }
@@ -255,8 +260,10 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
         to[size_t(from[i])] = int(i);
-    // Only the rows left out change the counts.
-    if (countsLevels() && from.size() < to.size()) {
+    // Only the rows left out change the counts; when most rows go, the
+    // rows kept are counted anew, which costs less.
+    const bool recount = to.size() - from.size() > from.size();
+    if (countsLevels() && from.size() < to.size() && !recount) {
         std::vector<TLevelCounts::TLevel> gone;
         gone.reserve(to.size() - from.size());
         for (size_t row = 0; row < to.size(); ++row) {
@@ -268,6 +275,8 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     m_bytes = m_bytes.picked(from);
     if (!m_plainTexts)
         m_texts = m_texts.picked(from);
+    if (recount)
+        countAllLevels();
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();
