@@ -26,6 +26,8 @@ private slots:
     void rowsKeepTheirBytes();
     void rowsShowTheirTexts_data();
     void rowsShowTheirTexts();
+    void duplicatesFollowTheRows_data();
+    void duplicatesFollowTheRows();
     void settingsFilePath_data();
     void settingsFilePath();
 };
@@ -188,6 +190,53 @@ void TestListRows::rowsShowTheirTexts()
     QCOMPARE(list.allTexts().toList(), texts);
     for (int row = 0; row < list.rowCount(); ++row)
         QCOMPARE(list.index(row).data().toString(), texts.at(row));
+}
+
+// The duplicate marks after each kind of change match the rows left, a
+// few rows taken out or most of them.
+void TestListRows::duplicatesFollowTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<bool>>("marked");
+
+    // Rows: a b a c b d
+    QTest::newRow("one row removed") << "remove 2 1" << QList<bool>{false, true, false, true, false};
+    QTest::newRow("most rows removed") << "remove 0 4" << QList<bool>{false, false};
+    QTest::newRow("rows inserted") << "insert" << QList<bool>{true, true, true, true, true, true, true, true};
+    QTest::newRow("new order of the same rows") << "reverse" << QList<bool>{false, true, false, true, true, true};
+    QTest::newRow("a few rows left out") << "keep 0 1 2 3" << QList<bool>{true, false, true, false};
+    QTest::newRow("most rows left out") << "keep 4 5" << QList<bool>{false, false};
+}
+
+void TestListRows::duplicatesFollowTheRows()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<bool>, marked);
+
+    TRowListModel list;
+    list.setMarksDuplicates(true);
+    list.setRows(levelEntryRows({"a.qlv <A>", "b.qlv <B>", "a.qlv <A>", "c.qlv <C>", "b.qlv <B>", "d.qlv <D>"}));
+    const QStringList words = change.split(u' ');
+    if (words.front() == u"remove") {
+        list.removeRows(words.at(1).toInt(), words.at(2).toInt());
+    } else if (words.front() == u"insert") {
+        list.insertRows(1, levelEntryRows({"c.qlv <C>", "d.qlv <D>"}));
+    } else {
+        std::vector<int> from;
+        if (words.front() == u"reverse") {
+            for (int row = list.rowCount() - 1; row >= 0; --row)
+                from.push_back(row);
+        } else {
+            for (qsizetype i = 1; i < words.size(); ++i)
+                from.push_back(words.at(i).toInt());
+        }
+        list.rearrange(from);
+    }
+    QList<bool> found;
+    for (int row = 0; row < list.rowCount(); ++row)
+        found.append(list.index(row).data(RowDuplicateRole).toBool());
+    QCOMPARE(found, marked);
+    QCOMPARE(list.hasDuplicates(), marked.contains(true));
 }
 
 void TestListRows::settingsFilePath_data()
