@@ -23,6 +23,7 @@ private slots:
     void matchesFilter();
     void browserRows_data();
     void browserRows();
+    void browserOrderOfAsciiIsTheTexts();
     void rowsKeepTheirBytes();
     void rowsShowTheirTexts_data();
     void rowsShowTheirTexts();
@@ -122,6 +123,26 @@ void TestListRows::browserRows()
     for (int row = 0; row < model.rowCount(); ++row) {
         QCOMPARE(model.index(row).data(RowBytesRole).toByteArray(), rows.at(row));
         QCOMPARE(model.index(row).data().toString(), QString::fromLatin1(rows.at(row)));
+    }
+}
+
+// A folder of ASCII names sorts by bytes; one other name sends the sort to
+// the folded texts. Both put the ASCII rows in one order, with the signs
+// between the capitals and the small letters where folding to small
+// letters puts them.
+void TestListRows::browserOrderOfAsciiIsTheTexts()
+{
+    TLevelFiles files;
+    files.names = {"a_.qlv", "aB.qlv", "a[.qlv", "A`.qlv", "a^.qlv", "a1.qlv", "a .qlv", "ab.qlv", "AB.qlv"};
+    files.titles = {"Zed", "zed", "", "Ab", "a", "", "x", "X", "x"};
+    for (const bool titleFirst : {false, true}) {
+        const std::vector<int> ascii = browserOrder(files, titleFirst, QString());
+        TLevelFiles wider = files;
+        wider.names.append("\xE9t\xE9.qlv");
+        wider.titles.append("");
+        std::vector<int> asText = browserOrder(wider, titleFirst, QString());
+        asText.erase(std::remove(asText.begin(), asText.end(), int(files.names.size())), asText.end());
+        QCOMPARE(ascii, asText);
     }
 }
 
