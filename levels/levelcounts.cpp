@@ -21,9 +21,11 @@ void TLevelCounts::clear()
     m_repeats = 0;
 }
 
-void TLevelCounts::add(std::vector<TLevel> levels)
+std::vector<TLevelCounts::TLevel> TLevelCounts::add(std::vector<TLevel> levels)
 {
     std::sort(levels.begin(), levels.end());
+    // A level that stood once: its row is a duplicate now.
+    std::vector<TLevel> flipped = countedOnce(levels);
     if (m_levels.empty()) {
         m_levels = std::move(levels);
     } else {
@@ -41,9 +43,10 @@ void TLevelCounts::add(std::vector<TLevel> levels)
         }
     }
     countRepeats();
+    return flipped;
 }
 
-void TLevelCounts::remove(std::vector<TLevel> levels)
+std::vector<TLevelCounts::TLevel> TLevelCounts::remove(std::vector<TLevel> levels)
 {
     std::sort(levels.begin(), levels.end());
     auto gone = levels.cbegin();
@@ -58,6 +61,24 @@ void TLevelCounts::remove(std::vector<TLevel> levels)
     }
     m_levels.erase(out, m_levels.end());
     countRepeats();
+    // A level left once: its row is no duplicate any more.
+    return countedOnce(levels);
+}
+
+qsizetype TLevelCounts::countOf(TLevel level) const
+{
+    const auto [first, last] = std::equal_range(m_levels.cbegin(), m_levels.cend(), level);
+    return last - first;
+}
+
+std::vector<TLevelCounts::TLevel> TLevelCounts::countedOnce(const std::vector<TLevel> &levels) const
+{
+    std::vector<TLevel> once;
+    for (auto level = levels.cbegin(); level != levels.cend(); level = std::upper_bound(level, levels.cend(), *level)) {
+        if (countOf(*level) == 1)
+            once.push_back(*level);
+    }
+    return once;
 }
 
 void TLevelCounts::countRepeats()
@@ -69,8 +90,7 @@ void TLevelCounts::countRepeats()
 
 bool TLevelCounts::isDuplicate(QByteArrayView entry) const
 {
-    const auto [first, last] = std::equal_range(m_levels.cbegin(), m_levels.cend(), levelOf(entry));
-    return last - first > 1;
+    return countOf(levelOf(entry)) > 1;
 }
 
 } // namespace vantorel

@@ -25,9 +25,11 @@ public:
     static TLevel levelOf(QByteArrayView entry);
 
     void clear();
-    // Counts the levels in, or out (one row of the level each).
-    void add(std::vector<TLevel> levels);
-    void remove(std::vector<TLevel> levels);
+    // Counts the levels in, or out (one row of the level each). Returns the
+    // levels whose other rows changed their mark: a level that stood once
+    // and now stands again, or that stood more than once and now once.
+    std::vector<TLevel> add(std::vector<TLevel> levels);
+    std::vector<TLevel> remove(std::vector<TLevel> levels);
 
     // Whether the level of `entry` stands in more than one row.
     bool isDuplicate(QByteArrayView entry) const;
@@ -35,6 +37,9 @@ public:
 
 private:
     void countRepeats();
+    qsizetype countOf(TLevel level) const;
+    // Of the sorted `levels`, each once if it is counted once.
+    std::vector<TLevel> countedOnce(const std::vector<TLevel> &levels) const;
 
     std::vector<TLevel> m_levels; // sorted
     // How many rows hold a level an earlier row of the array holds.

@@ -101,8 +101,10 @@ TPackedTexts TRowListModel::allTexts() const
 
 void TRowListModel::setMarksDuplicates(bool marks)
 {
+    const bool had = hasDuplicates();
     m_marksDuplicates = marks;
     countAllLevels();
+    tellAllMarksChanged(had);
 }
 
 void TRowListModel::countAllLevels()
@@ -111,18 +113,43 @@ void TRowListModel::countAllLevels()
     countLevels(m_bytes, 0, m_bytes.size(), true);
 }
 
-void TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added)
+std::vector<TLevelCounts::TLevel> TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first,
+                                                             qsizetype count, bool added)
 {
     if (!countsLevels() || count <= 0)
-        return;
+        return {};
     std::vector<TLevelCounts::TLevel> levels;
     levels.reserve(size_t(count));
     for (qsizetype row = first; row < first + count; ++row)
         levels.push_back(TLevelCounts::levelOf(rows.at(row)));
-    if (added)
-        m_levelCounts.add(std::move(levels));
-    else
-        m_levelCounts.remove(std::move(levels));
+    return added ? m_levelCounts.add(std::move(levels)) : m_levelCounts.remove(std::move(levels));
+}
+
+// A view draws again only the rows a change moved; a row elsewhere whose
+// level another row now joins, or leaves, is told of its new mark.
+void TRowListModel::tellMarksChanged(const std::vector<TLevelCounts::TLevel> &levels)
+{
+    // Past this, the whole list is told at once.
+    constexpr size_t MaxToldRows = 64;
+    if (levels.empty())
+        return;
+    std::vector<int> rows;
+    for (int row = 0; row < rowCount() && rows.size() <= MaxToldRows; ++row) {
+        if (std::binary_search(levels.cbegin(), levels.cend(), TLevelCounts::levelOf(m_bytes.at(row))))
+            rows.push_back(row);
+    }
+    if (rows.size() > MaxToldRows) {
+        emit dataChanged(index(0), index(rowCount() - 1), {RowDuplicateRole});
+        return;
+    }
+    for (const int row : rows)
+        emit dataChanged(index(row), index(row), {RowDuplicateRole});
+}
+
+void TRowListModel::tellAllMarksChanged(bool hadDuplicates)
+{
+    if ((hadDuplicates || hasDuplicates()) && rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {RowDuplicateRole});
 }
 
 bool TRowListModel::isDuplicate(int row) const
@@ -159,17 +186,23 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || holdsFiles() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
+    const bool had = hasDuplicates();
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     // As in rearrange(): most rows gone, the rest are counted anew.
     const bool recount = count > rowCount() - count;
+    std::vector<TLevelCounts::TLevel> flipped;
     if (!recount)
-        countLevels(m_bytes, row, count, false);
+        flipped = countLevels(m_bytes, row, count, false);
     m_bytes.remove(row, count);
     if (!m_plainTexts)
         m_texts.remove(row, count);
     if (recount)
         countAllLevels();
     endRemoveRows();
+    if (recount)
+        tellAllMarksChanged(had);
+    else
+        tellMarksChanged(flipped);
     return true;
 }
 
@@ -216,11 +249,12 @@ void TRowListModel::insertRows(int first, const std::vector<TRow> &rows)
         keepTexts();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     const TPackedBytes added = packed<TPackedBytes>(rows, bytesOf);
-    countLevels(added, 0, added.size(), true);
+    const std::vector<TLevelCounts::TLevel> flipped = countLevels(added, 0, added.size(), true);
     m_bytes.insert(first, added);
     if (!m_plainTexts)
         m_texts.insert(first, packed<TPackedTexts>(rows, textOf));
     endInsertRows();
+    tellMarksChanged(flipped);
 }
 
 void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
@@ -243,7 +277,7 @@ void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
             texts.append(levelEntryText(entries.at(i)));
     }
     beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
-    countLevels(entries, 0, entries.size(), true);
+    const std::vector<TLevelCounts::TLevel> flipped = countLevels(entries, 0, entries.size(), true);
     if (m_bytes.isEmpty())
         m_bytes = entries;
     else
@@ -251,11 +285,13 @@ void TRowListModel::insertLevelEntries(int first, const TPackedBytes &entries)
     if (!m_plainTexts)
         m_texts.insert(first, texts);
     endInsertRows();
+    tellMarksChanged(flipped);
 }
 
 void TRowListModel::rearrange(const std::vector<int> &from)
 {
     Q_ASSERT(!holdsFiles());
+    const bool had = hasDuplicates();
     emit layoutAboutToBeChanged();
     std::vector<int> to(size_t(m_bytes.size()), -1);
     for (size_t i = 0; i < from.size(); ++i)
@@ -263,6 +299,7 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     // Only the rows left out change the counts; when most rows go, the
     // rows kept are counted anew, which costs less.
     const bool recount = to.size() - from.size() > from.size();
+    std::vector<TLevelCounts::TLevel> flipped;
     if (countsLevels() && from.size() < to.size() && !recount) {
         std::vector<TLevelCounts::TLevel> gone;
         gone.reserve(to.size() - from.size());
@@ -270,7 +307,7 @@ void TRowListModel::rearrange(const std::vector<int> &from)
             if (to[row] < 0)
                 gone.push_back(TLevelCounts::levelOf(m_bytes.at(qsizetype(row))));
         }
-        m_levelCounts.remove(std::move(gone));
+        flipped = m_levelCounts.remove(std::move(gone));
     }
     m_bytes = m_bytes.picked(from);
     if (!m_plainTexts)
@@ -289,6 +326,10 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     changePersistentIndexList(before, after);
     emit rowsRearranged(from);
     emit layoutChanged();
+    if (recount)
+        tellAllMarksChanged(had);
+    else
+        tellMarksChanged(flipped);
 }
 
 } // namespace vantorel

@@ -79,7 +79,10 @@ private:
     bool holdsFiles() const { return m_shown.has_value(); }
     bool countsLevels() const { return m_marksDuplicates && !holdsFiles(); }
     void countAllLevels();
-    void countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count, bool added);
+    std::vector<TLevelCounts::TLevel> countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count,
+                                                  bool added);
+    void tellMarksChanged(const std::vector<TLevelCounts::TLevel> &levels);
+    void tellAllMarksChanged(bool hadDuplicates);
 
     // The rows' texts are kept from now on.
     void keepTexts();

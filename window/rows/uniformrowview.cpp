@@ -59,8 +59,16 @@ void TUniformRowView::followRows(QAbstractItemModel *model)
                           if (!std::exchange(m_rearranged, false))
                               rowsChangedFrom(0);
                       }});
-    // Qt's item view draws changed texts again itself.
-    connect(model, &QAbstractItemModel::dataChanged, m_modelWatch, [this] { forgetRowSize(); });
+    // Qt's item view draws changed rows again itself, unless a layout is
+    // pending (a change of rows just before, which may tell of rows
+    // elsewhere it changed): that layout then draws them.
+    connect(model, &QAbstractItemModel::dataChanged, m_modelWatch,
+            [this](const QModelIndex &top, const QModelIndex &, const QList<int> &roles) {
+                // Only a new text can change a row's size.
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    forgetRowSize();
+                rowsChangedFrom(top.row());
+            });
     if (auto *rows = qobject_cast<TRowListModel *>(model)) {
         connect(rows, &TRowListModel::rowsRearranged, m_modelWatch, [this](const std::vector<int> &from) {
             const auto moved = std::ranges::find_if(from, [row = 0](int was) mutable { return was != row++; });

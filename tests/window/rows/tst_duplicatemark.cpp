@@ -8,6 +8,8 @@
 #include "window/rows/rowlistmodel.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPalette>
 #include <QTest>
 
@@ -47,6 +49,8 @@ private slots:
     void readable_data();
     void readable();
     void drawnOnDuplicatesOnly();
+    void rowsElsewhereAreDrawnAgain_data();
+    void rowsElsewhereAreDrawnAgain();
 };
 
 void TestDuplicateMark::readable_data()
@@ -100,6 +104,58 @@ void TestDuplicateMark::drawnOnDuplicatesOnly()
     list.rows()->removeRows(3, 1);
     QVERIFY(!list.rows()->isDuplicate(1));
     QVERIFY(!list.rows()->hasDuplicates());
+}
+
+// What a view paints, region by region.
+class TPaintedRegion : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// An edit below a row can start or end its repeat: the row is drawn again
+// with its new mark, though the edit did not move it.
+void TestDuplicateMark::rowsElsewhereAreDrawnAgain_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("its repeat removed") << "remove" << false;
+    QTest::newRow("a repeat added") << "insert" << true;
+    QTest::newRow("its repeat left out of a new order") << "rearrange" << false;
+}
+
+void TestDuplicateMark::rowsElsewhereAreDrawnAgain()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, marked);
+
+    TDragListBox list;
+    list.rows()->setMarksDuplicates(true);
+    const QByteArray repeated = edit == u"insert" ? "x.qlv <X>" : "a.qlv <A>";
+    list.rows()->setRows({levelEntryRow("b.qlv <B>"), levelEntryRow("a.qlv <A>"), levelEntryRow("c.qlv <C>"),
+                          levelEntryRow("d.qlv <D>"), levelEntryRow(repeated)});
+    list.resize(200, 160);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCoreApplication::processEvents();
+    TPaintedRegion paints;
+    list.viewport()->installEventFilter(&paints);
+    if (edit == u"remove")
+        list.rows()->removeRows(4, 1);
+    else if (edit == u"insert")
+        list.rows()->insertRows(4, {levelEntryRow("a.qlv <A>")});
+    else
+        list.rows()->rearrange({0, 1, 2, 3});
+    QTRY_VERIFY(paints.painted.contains(list.rowRect(1)));
+    QCOMPARE(list.rows()->isDuplicate(1), marked);
 }
 
 QTEST_MAIN(TestDuplicateMark)
