@@ -70,6 +70,7 @@ private slots:
     void shuffleIsUniform();
     void duplicates_data();
     void duplicates();
+    void countsTellWhoseMarkChanged();
     void find_data();
     void find();
 };
@@ -242,6 +243,24 @@ void TestLevelOrder::duplicates()
         counts.add(levelsOf(entries.mid(i, 2)));
     QCOMPARE(marksOf(counts, entries), marked);
     QCOMPARE(counts.hasDuplicates(), marked.contains(true));
+}
+
+// A row's mark changes when its level comes to stand twice, or comes back
+// to standing once: the counts name that level, and no other.
+void TestLevelOrder::countsTellWhoseMarkChanged()
+{
+    using Levels = std::vector<TLevelCounts::TLevel>;
+    const TLevelCounts::TLevel a = TLevelCounts::levelOf("a.qlv <A>");
+    const TLevelCounts::TLevel b = TLevelCounts::levelOf("b.qlv <B>");
+    TLevelCounts counts;
+    QCOMPARE(counts.add({a, b}), Levels{});
+    QCOMPARE(counts.add({a}), Levels{a});
+    QCOMPARE(counts.add({a, b, b}), Levels{b});
+    QCOMPARE(counts.remove({a}), Levels{});
+    QCOMPARE(counts.remove({a, b}), Levels{a});
+    QCOMPARE(counts.remove({b}), Levels{b});
+    QCOMPARE(counts.remove({a, b}), Levels{});
+    QVERIFY(!counts.hasDuplicates());
 }
 
 void TestLevelOrder::find_data()
