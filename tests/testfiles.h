@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <future>
@@ -212,5 +214,19 @@ public:
 private:
     std::thread m_thread;
 };
+
+// Starts `program`. Wine now and then fails to start a program just after
+// it killed one: a start that did not happen is tried again, and said.
+inline bool startProgram(QProcess &child, const QString &program, const QStringList &arguments)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        child.start(program, arguments);
+        if (child.waitForStarted())
+            return true;
+        qWarning("%s did not start: %s", qPrintable(program), qPrintable(child.errorString()));
+        QThread::msleep(200);
+    }
+    return false;
+}
 
 } // namespace testfiles

@@ -29,8 +29,7 @@ void TestCrashSafety::killedSaveLeavesWholeFile()
 
     for (int round = 0; round < 40; ++round) {
         QProcess child;
-        child.start(saver, {file});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(testfiles::startProgram(child, saver, {file}));
         QVERIFY(child.waitForReadyRead(10000));
         QThread::usleep(random.bounded(1000, 40000));
 #ifdef Q_OS_WIN

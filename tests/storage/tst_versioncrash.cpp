@@ -1,5 +1,6 @@
 #include "crashversion.h"
 #include "storage/versionstore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -36,9 +37,8 @@ void TestVersionCrash::killedStoreStaysWhole()
 
     for (int round = 0; round < 30; ++round) {
         QProcess child;
-        child.start(saver, {QFile::decodeName(root), QFile::decodeName(file), QString::number(round * 1000 + 1),
-                            QString::number(MaxVersions)});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(testfiles::startProgram(child, saver, {QFile::decodeName(root), QFile::decodeName(file),
+                                                       QString::number(round * 1000 + 1), QString::number(MaxVersions)}));
         QVERIFY(child.waitForReadyRead(10000));
         QThread::usleep(random.bounded(1000, 40000));
 #ifdef Q_OS_WIN
