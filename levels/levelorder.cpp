@@ -1,6 +1,7 @@
 #include "levels/levelorder.h"
 
 #include "levels/bytetext.h"
+#include "storage/asciitext.h"
 
 #include <QtEndian>
 #include <QRandomGenerator>
@@ -66,11 +67,6 @@ int compareJoined(const TEntryParts &a, const TEntryParts &b)
     }
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Eight bytes at once: each byte of `chunk` from 'A' to 'Z' made lower case,
 // and the high bits of all eight or'ed into `high` (bytes beyond ASCII set
 // theirs; the folding of such a chunk is thrown away).
@@ -102,7 +98,7 @@ char *appendFoldedAscii(char *out, QByteArrayView bytes, quint64 &high)
     for (; left > 0; --left) {
         const char c = *in++;
         high |= quint64(static_cast<unsigned char>(c));
-        *out++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        *out++ = caseFoldedAscii(c);
     }
     return out;
 }
@@ -110,7 +106,7 @@ char *appendFoldedAscii(char *out, QByteArrayView bytes, quint64 &high)
 char16_t *appendFoldedAscii(char16_t *out, QByteArrayView bytes)
 {
     for (const char c : bytes)
-        *out++ = char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        *out++ = char16_t(caseFoldedAscii(c));
     return out;
 }
 

@@ -71,10 +71,7 @@ namespace {
 
 bool isAsciiFile(const TLevelFiles &files, int file)
 {
-    const auto ascii = [](QByteArrayView bytes) {
-        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    };
-    return ascii(files.names.at(file)) && ascii(files.titles.at(file));
+    return isAscii(files.names.at(file)) && isAscii(files.titles.at(file));
 }
 
 // The key of an ASCII row: its bytes, folded as QString::toCaseFolded()
@@ -82,7 +79,7 @@ bool isAsciiFile(const TLevelFiles &files, int file)
 void appendFoldedKey(QByteArray &keys, QByteArrayView bytes)
 {
     for (const char c : bytes)
-        keys.append(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        keys.append(caseFoldedAscii(c));
 }
 
 void appendFoldedKey(QString &keys, const QString &text)

@@ -35,6 +35,20 @@ constexpr char16_t foldedAscii(char16_t c)
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
+// Texts are shown as they are read; an ASCII text reads the same in every
+// code page the program decodes names with, and its folded text (as
+// QString::toCaseFolded() folds it: capitals to small letters) can be made
+// from its bytes. The browser and the level list sort by that.
+constexpr bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+constexpr char caseFoldedAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 constexpr bool sameIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size()

@@ -1,6 +1,7 @@
 #include "window/rows/rowlistmodel.h"
 
 #include "levels/levelorder.h"
+#include "storage/asciitext.h"
 
 #include <QCoreApplication>
 
@@ -24,11 +25,6 @@ QStringView textOf(const TRow &row)
 bool isPlain(const TRow &row)
 {
     return row.text == QLatin1StringView(row.bytes);
-}
-
-bool isAscii(QByteArrayView bytes)
-{
-    return std::ranges::all_of(bytes, [](char c) { return uchar(c) < 0x80; });
 }
 
 // The bytes or the texts of `rows`, as `part` takes them.
