@@ -229,4 +229,15 @@ inline bool startProgram(QProcess &child, const QString &program, const QStringL
     return false;
 }
 
+// Kills `child` as a crash or a power cut would stop it: SIGKILL, or on
+// Windows TerminateProcess, which is as abrupt.
+inline void killAbruptly(QProcess &child)
+{
+#ifdef Q_OS_WIN
+    child.kill();
+#else
+    ::kill(pid_t(child.processId()), SIGKILL);
+#endif
+}
+
 } // namespace testfiles

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <csignal>
 
 // A process killed while it saves never leaves a truncated or mixed
 // "LevelList.ini": the file is always one whole version that a save wrote.
@@ -32,11 +31,7 @@ void TestCrashSafety::killedSaveLeavesWholeFile()
         QVERIFY(testfiles::startProgram(child, saver, {file}));
         QVERIFY(child.waitForReadyRead(10000));
         QThread::usleep(random.bounded(1000, 40000));
-#ifdef Q_OS_WIN
-        child.kill(); // TerminateProcess: as abrupt as SIGKILL
-#else
-        ::kill(pid_t(child.processId()), SIGKILL);
-#endif
+        testfiles::killAbruptly(child);
         QVERIFY(child.waitForFinished());
 
         const QByteArray bytes = testfiles::read(file);

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 
 using namespace vantorel;
 
@@ -41,11 +40,7 @@ void TestVersionCrash::killedStoreStaysWhole()
                                                        QString::number(round * 1000 + 1), QString::number(MaxVersions)}));
         QVERIFY(child.waitForReadyRead(10000));
         QThread::usleep(random.bounded(1000, 40000));
-#ifdef Q_OS_WIN
-        child.kill(); // TerminateProcess: as abrupt as SIGKILL
-#else
-        ::kill(pid_t(child.processId()), SIGKILL);
-#endif
+        testfiles::killAbruptly(child);
         QVERIFY(child.waitForFinished());
 
         // The next start.
