@@ -71,6 +71,7 @@ private slots:
     void duplicates_data();
     void duplicates();
     void countsTellWhoseMarkChanged();
+    void countsOfLongLists();
     void find_data();
     void find();
 };
@@ -261,6 +262,57 @@ void TestLevelOrder::countsTellWhoseMarkChanged()
     QCOMPARE(counts.remove({b}), Levels{b});
     QCOMPARE(counts.remove({a, b}), Levels{});
     QVERIFY(!counts.hasDuplicates());
+}
+
+// Thousands of rows at once, as a paste or a Delete of a block brings them:
+// the counts agree with a plain count of the rows left, and name exactly
+// the levels whose rows standing before and after crossed between one row
+// and more.
+void TestLevelOrder::countsOfLongLists()
+{
+    using Levels = std::vector<TLevelCounts::TLevel>;
+    // Level i % 1500 in row i: levels below 500 stand three times, the
+    // others twice; then 1000 levels that stand once.
+    QByteArrayList entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.append("l" + QByteArray::number(i % 1500) + ".qlv <T>");
+    for (int i = 0; i < 1000; ++i)
+        entries.append("once" + QByteArray::number(i) + ".qlv <T>");
+    const auto crossed = [](const QByteArrayList &before, const QByteArrayList &after) {
+        std::map<QByteArray, int> was, is;
+        for (const QByteArray &entry : before)
+            ++was[entry];
+        for (const QByteArray &entry : after)
+            ++is[entry];
+        Levels levels;
+        for (const auto &[entry, times] : was) {
+            if (is.count(entry) && (times > 1) != (is[entry] > 1))
+                levels.push_back(TLevelCounts::levelOf(entry));
+        }
+        std::sort(levels.begin(), levels.end());
+        return levels;
+    };
+    const auto sorted = [](Levels levels) {
+        std::sort(levels.begin(), levels.end());
+        return levels;
+    };
+    TLevelCounts counts;
+    QCOMPARE(counts.add(levelsOf(entries)), Levels{});
+    const QList<bool> marks = marksOf(counts, entries);
+    QVERIFY(!marks.first(4000).contains(false) && !marks.sliced(4000).contains(true));
+    // A block out of the middle: levels 0..499 fall from three rows to
+    // two, some others from two to one.
+    const QByteArrayList block = entries.mid(1000, 2500);
+    const QByteArrayList left = entries.first(1000) + entries.sliced(3500);
+    QCOMPARE(sorted(counts.remove(levelsOf(block))), crossed(entries, left));
+    TLevelCounts fresh;
+    fresh.add(levelsOf(left));
+    QCOMPARE(marksOf(counts, left), marksOf(fresh, left));
+    // The block back, and the singles doubled: a long add.
+    QCOMPARE(sorted(counts.add(levelsOf(block))), crossed(left, entries));
+    const QByteArrayList singles = entries.sliced(4000);
+    QCOMPARE(sorted(counts.add(levelsOf(singles))), crossed(entries, entries + singles));
+    QVERIFY(!marksOf(counts, entries).contains(false));
 }
 
 void TestLevelOrder::find_data()
