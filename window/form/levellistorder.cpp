@@ -5,7 +5,6 @@
 #include "window/rows/draglistbox.h"
 #include "window/rows/rowlistmodel.h"
 
-#include <QRandomGenerator>
 
 namespace vantorel {
 
@@ -44,7 +43,7 @@ void TLevelListOrder::reorder(TListOrder order)
         rearrange(reversedLevelRows(count));
         break;
     case TListOrder::Shuffled:
-        rearrange(shuffledLevelRows(count, *QRandomGenerator::global()));
+        rearrange(shuffledLevelRows(count, m_random));
         break;
     }
 }

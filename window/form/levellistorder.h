@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRandomGenerator>
 
 namespace vantorel {
 
@@ -29,6 +30,9 @@ private:
     void rearrange(const std::vector<int> &from);
 
     TLevelListPanel *m_levels;
+    // Seeded once from the system: the shared global generator locks on
+    // each number, a quarter of a shuffle of 100,000 rows (bench: Shuffle).
+    QRandomGenerator m_random = QRandomGenerator::securelySeeded();
 };
 
 } // namespace vantorel
