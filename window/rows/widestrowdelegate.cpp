@@ -52,13 +52,15 @@ void TWidestRowDelegate::follow(QAbstractItemModel *model)
 
 void TWidestRowDelegate::rowsRearranged(const std::vector<int> &from)
 {
-    invalidate(false);
+    // Every row kept, in another order (a sort, a shuffle): the widest row
+    // is still there, and no row need be measured.
+    if (from.size() != m_estimates.size())
+        invalidate(false);
     if (m_stale)
         return;
-    std::vector<TEstimate> estimates;
-    estimates.reserve(from.size());
-    for (const int row : from)
-        estimates.push_back(m_estimates[size_t(row)]);
+    std::vector<TEstimate> estimates(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        estimates[i] = m_estimates[size_t(from[i])];
     m_estimates = std::move(estimates);
 }
 
