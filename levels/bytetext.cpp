@@ -49,6 +49,18 @@ QChar *appendDisplayText(QChar *out, QByteArrayView bytes)
     return utf8.hasError() ? appendCp1252(out, bytes) : end;
 }
 
+// Whether a UTF-8 byte order mark stands anywhere in `bytes`. Its first
+// byte, rare in names, is looked for by memchr: the search of Qt for the
+// three bytes took a third of a copy of 50,000 rows (bench: CutHalfBlock).
+bool holdsByteOrderMark(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.indexOf('\xEF'); at >= 0; at = bytes.indexOf('\xEF', at + 1)) {
+        if (bytes.sliced(at).startsWith("\xEF\xBB\xBF"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString displayText(const QByteArray &bytes)
@@ -64,7 +76,7 @@ QString displayLines(QByteArrayView lines)
     // Decoded whole where that is the same as line by line: UTF-8 puts no
     // line feed inside a character, so valid lines make a valid whole, and
     // only a first line would lose a byte order mark.
-    if (fs::nameCodePage() != fs::TNameCodePage::System && !lines.contains("\xEF\xBB\xBF")) {
+    if (fs::nameCodePage() != fs::TNameCodePage::System && !holdsByteOrderMark(lines)) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QChar *end = utf8.appendToBuffer(text.data(), lines);
         if (!utf8.hasError()) {
