@@ -89,11 +89,20 @@ char *appendFoldedAscii(char *out, QByteArrayView bytes, quint64 &high)
 {
     const char *in = bytes.data();
     qsizetype left = bytes.size();
-    for (; left >= 8; left -= 8, in += 8, out += 8) {
+    const auto foldEight = [&high](char *to, const char *from) {
         quint64 chunk;
-        std::memcpy(&chunk, in, 8);
+        std::memcpy(&chunk, from, 8);
         chunk = foldedChunk(chunk, high);
-        std::memcpy(out, &chunk, 8);
+        std::memcpy(to, &chunk, 8);
+    };
+    if (left >= 8) {
+        for (; left >= 8; left -= 8, in += 8, out += 8)
+            foldEight(out, in);
+        // The last bytes as the eight that end the text, folded once more
+        // where they overlap: folding twice changes nothing.
+        if (left > 0)
+            foldEight(out + left - 8, in + left - 8);
+        return out + left;
     }
     for (; left > 0; --left) {
         const char c = *in++;
@@ -177,8 +186,7 @@ public:
         size_t common = first.size();
         for (int row = 1; row < int(m_ends.size()) && common > 0; ++row) {
             const View key = at(row);
-            const size_t n = std::min(common, key.size());
-            common = size_t(std::mismatch(first.begin(), first.begin() + n, key.begin()).first - first.begin());
+            common = sharedLength(first.data(), key.data(), std::min(common, key.size()));
         }
         return qsizetype(common);
     }
@@ -208,6 +216,16 @@ public:
     }
 
 private:
+    // How many of the first `n` characters of `a` and `b` agree. Past the
+    // first rows the prefix is mostly shared whole, which memcmp tells at
+    // once.
+    static size_t sharedLength(const Unit *a, const Unit *b, size_t n)
+    {
+        if (std::memcmp(a, b, n * sizeof(Unit)) == 0)
+            return n;
+        return size_t(std::mismatch(a, a + n, b).first - a);
+    }
+
     // Room for `capacity` characters, keeping the first `used`.
     void grow(size_t capacity, size_t used)
     {
