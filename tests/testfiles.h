@@ -215,8 +215,9 @@ private:
     std::thread m_thread;
 };
 
-// Starts `program`. Wine now and then fails to start a program just after
-// it killed one: a start that did not happen is tried again, and said.
+// Starts `program`. Wine now and then fails to start a program, most often
+// just after it killed one: a start that did not happen is tried again,
+// and said.
 inline bool startProgram(QProcess &child, const QString &program, const QStringList &arguments)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {

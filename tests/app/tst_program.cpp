@@ -217,7 +217,7 @@ void TestProgram::options()
 
     QProcess program;
     program.setProcessEnvironment(environment());
-    program.start(QStringLiteral(VANTOREL_EXE), arguments);
+    QVERIFY(testfiles::startProgram(program, QStringLiteral(VANTOREL_EXE), arguments));
     QVERIFY(program.waitForFinished(30000));
     // Lines end as the system's text files do.
     const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -266,8 +266,8 @@ void TestProgram::opens()
     QProcess program;
     program.setProcessEnvironment(environment());
     program.setWorkingDirectory(m_tmp.path());
-    program.start(executable(QStringLiteral("portable/vantorel")), QStringList{"-platform", "offscreen"} + arguments);
-    QVERIFY(program.waitForStarted());
+    QVERIFY(testfiles::startProgram(program, executable(QStringLiteral("portable/vantorel")),
+                                    QStringList{"-platform", "offscreen"} + arguments));
     QByteArray stdErr;
     if (opens.isNull()) {
         // Lines end as the system's text files do.
@@ -329,10 +329,10 @@ void TestProgram::settingsPlace()
     program.setProcessEnvironment(environment());
     if (folder.isNull()) {
         program.setWorkingDirectory(QString::fromLocal8Bit(gameDir));
-        program.start(exe, {});
+        QVERIFY(testfiles::startProgram(program, exe, {}));
     } else {
         program.setWorkingDirectory(m_tmp.path());
-        program.start(exe, {QString::fromLocal8Bit(folder)});
+        QVERIFY(testfiles::startProgram(program, exe, {QString::fromLocal8Bit(folder)}));
     }
 #else
     program.setProcessEnvironment(environment(QStringLiteral("offscreen")));
