@@ -33,11 +33,12 @@ public:
 
     // Whether the level of `entry` stands in more than one row.
     bool isDuplicate(QByteArrayView entry) const;
+    // How many rows hold `level` (or a level of the same hash).
+    qsizetype countOf(TLevel level) const;
     bool hasDuplicates() const { return m_repeats > 0; }
 
 private:
     void countRepeats();
-    qsizetype countOf(TLevel level) const;
     // Of the sorted `levels`, each once if it is counted once.
     std::vector<TLevel> countedOnce(const std::vector<TLevel> &levels) const;
 

@@ -129,14 +129,20 @@ void TRowListModel::tellMarksChanged(const std::vector<TLevelCounts::TLevel> &le
     constexpr size_t MaxToldRows = 64;
     if (levels.empty())
         return;
-    std::vector<int> rows;
-    for (int row = 0; row < rowCount() && rows.size() <= MaxToldRows; ++row) {
-        if (std::binary_search(levels.cbegin(), levels.cend(), TLevelCounts::levelOf(m_bytes.at(row))))
-            rows.push_back(row);
-    }
-    if (rows.size() > MaxToldRows) {
+    // The counts say how many rows hold these levels: the search ends at
+    // the last of them, mostly near the edit, rather than at the end of
+    // the list (a drag of a row hashed every row twice; bench: DragWithin).
+    qsizetype held = 0;
+    for (const TLevelCounts::TLevel level : levels)
+        held += m_levelCounts.countOf(level);
+    if (held > qsizetype(MaxToldRows)) {
         emit dataChanged(index(0), index(rowCount() - 1), {RowDuplicateRole});
         return;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < rowCount() && qsizetype(rows.size()) < held; ++row) {
+        if (std::binary_search(levels.cbegin(), levels.cend(), TLevelCounts::levelOf(m_bytes.at(row))))
+            rows.push_back(row);
     }
     for (const int row : rows)
         emit dataChanged(index(row), index(row), {RowDuplicateRole});
