@@ -60,7 +60,13 @@ void TLevelCounts::clear()
 
 std::vector<TLevelCounts::TLevel> TLevelCounts::add(std::vector<TLevel> levels)
 {
-    sortLevels(levels);
+    // A list counted whole (one shown anew) is sorted in place: the dealt
+    // copy would stay in the heap beside the shown rows, a tenth more
+    // memory at 100,000 rows (bench: Memory/editor_window).
+    if (m_levels.empty())
+        std::sort(levels.begin(), levels.end());
+    else
+        sortLevels(levels);
     // A level that stood once: its row is a duplicate now.
     std::vector<TLevel> flipped = countedOnce(levels);
     if (m_levels.empty()) {
