@@ -281,8 +281,6 @@ void MainWindow::onFileBrowserPressed(Qt::MouseButton button, Qt::KeyboardModifi
 void MainWindow::onGameModeChanged()
 {
     m_levels->loadLevelList();
-    // The rows of the game mode shown before are free now.
-    returnFreedMemory();
 }
 
 void MainWindow::onAddGameModeClicked()
