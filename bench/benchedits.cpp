@@ -210,6 +210,31 @@ QPoint rowCentre(const vantorel::TDragListBox *list, int row)
     return list->rowRect(row).center();
 }
 
+// Each time: `prepare` and the events it leaves, untimed; then `act` and
+// the events it leaves (layout, drawing), timed.
+void timeAfter(benchmark::State &state, const std::function<void()> &prepare, const std::function<void()> &act)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        act();
+        QApplication::processEvents();
+    }
+}
+
+// The floor of an edit that leaves `rows`: their save as the first game
+// mode of the floor's file, each time.
+void saveEachTime(benchmark::State &state, const QByteArrayList &rows, int items)
+{
+    const TFloorFile floor(data->gameDir());
+    auto doc = TIniDocument::open(floor.path());
+    for (auto _ : state)
+        saveLevelList(*doc, ModeA, rows);
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 // ---- Delete ----
 
 // Which rows a Delete (or Ctrl+X, which also puts their names on the
@@ -260,29 +285,21 @@ void deleteRows(benchmark::State &state, const TDeleteCase &edit, int rows)
         }
         const int focus = picked.front();
         const int kept = rows - int(picked.size());
-        for (auto _ : state) {
-            state.PauseTiming();
+        const auto select = [&] {
             list->rows()->setRows(full);
-            {
-                // Gone before the Delete, which deals only with the view's
-                // own selection.
-                // A run of rows is one range, as a Shift+click makes it.
-                QItemSelection selection;
-                for (size_t i = 0; i < picked.size(); ++i) {
-                    const int first = picked[i];
-                    while (i + 1 < picked.size() && picked[i + 1] == picked[i] + 1)
-                        ++i;
-                    selection.select(list->model()->index(first, 0), list->model()->index(picked[i], 0));
-                }
-                list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            // Gone before the Delete, which deals only with the view's own
+            // selection. A run of rows is one range, as a Shift+click makes it.
+            QItemSelection selection;
+            for (size_t i = 0; i < picked.size(); ++i) {
+                const int first = picked[i];
+                while (i + 1 < picked.size() && picked[i + 1] == picked[i] + 1)
+                    ++i;
+                selection.select(list->model()->index(first, 0), list->model()->index(picked[i], 0));
             }
-            list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0),
-                                                    QItemSelectionModel::NoUpdate);
-            QApplication::processEvents();
-            state.ResumeTiming();
-            edit.press(list);
-            QApplication::processEvents();
-        }
+            list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            list->selectionModel()->setCurrentIndex(list->model()->index(focus, 0), QItemSelectionModel::NoUpdate);
+        };
+        timeAfter(state, select, [&] { edit.press(list); });
         if (list->count() != kept)
             state.SkipWithError("the edit removed other rows");
         state.SetItemsProcessed(state.iterations() * rows);
@@ -298,11 +315,7 @@ void deleteRowsFloor(benchmark::State &state, const TDeleteCase &edit, int rows)
             if (!edit.selected(row, rows))
                 kept.append(entries.at(row));
         }
-        const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::open(floor.path());
-        for (auto _ : state)
-            saveLevelList(*doc, ModeA, kept);
-        state.SetItemsProcessed(state.iterations() * rows);
+        saveEachTime(state, kept, rows);
     });
 }
 
@@ -430,14 +443,8 @@ void addFromBrowser(benchmark::State &state, int files, bool everyOther)
                 selection.select(browser->model()->index(row, 0), browser->model()->index(row, 0));
             browser->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         }
-        for (auto _ : state) {
-            state.PauseTiming();
-            list->clear();
-            QApplication::processEvents();
-            state.ResumeTiming();
-            click(everyOther ? started.form.addSelectedButton : started.form.addAllButton);
-            QApplication::processEvents();
-        }
+        timeAfter(state, [list] { list->clear(); },
+                  [&] { click(everyOther ? started.form.addSelectedButton : started.form.addAllButton); });
         if (list->count() != (everyOther ? (files + 1) / 2 : files))
             state.SkipWithError("levels were missed");
         state.SetItemsProcessed(state.iterations() * files);
@@ -499,14 +506,7 @@ void findKeystroke(benchmark::State &state, int rows)
 
 void saveRowsFloor(benchmark::State &state, int rows)
 {
-    guarded(state, [&] {
-        const QByteArrayList entries = TBenchData::levelRows(rows);
-        const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::open(floor.path());
-        for (auto _ : state)
-            saveLevelList(*doc, ModeA, entries);
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
+    guarded(state, [&] { saveEachTime(state, TBenchData::levelRows(rows), rows); });
 }
 
 // The orders from the level list's menu. Each time the next of `actions`
@@ -572,15 +572,13 @@ void removeDuplicates(benchmark::State &state, int rows)
         QAction *remove = started.action("removeDuplicates");
         const std::vector<TRow> full = levelEntryRows(entries);
         const int kept = std::min(rows / 2, TBenchData::LevelFileCount);
-        for (auto _ : state) {
-            state.PauseTiming();
-            list->rows()->setRows(full);
-            started.refreshActions();
-            QApplication::processEvents();
-            state.ResumeTiming();
-            remove->trigger();
-            QApplication::processEvents();
-        }
+        timeAfter(
+            state,
+            [&] {
+                list->rows()->setRows(full);
+                started.refreshActions();
+            },
+            [remove] { remove->trigger(); });
         if (list->count() != kept)
             state.SkipWithError("other rows were removed");
         state.SetItemsProcessed(state.iterations() * rows);
@@ -591,12 +589,7 @@ void removeDuplicatesFloor(benchmark::State &state, int rows)
 {
     guarded(state, [&] {
         const QByteArrayList entries = twiceOver(rows);
-        const QByteArrayList kept = entries.first(std::min(rows / 2, TBenchData::LevelFileCount));
-        const TFloorFile floor(data->gameDir());
-        auto doc = TIniDocument::open(floor.path());
-        for (auto _ : state)
-            saveLevelList(*doc, ModeA, kept);
-        state.SetItemsProcessed(state.iterations() * rows);
+        saveEachTime(state, entries.first(std::min(rows / 2, TBenchData::LevelFileCount)), rows);
     });
 }
 
@@ -629,14 +622,7 @@ void paste(benchmark::State &state, int rows)
             clip->setData(TLevelListClipboard::MimeType, packLevelNames(names));
             QGuiApplication::clipboard()->setMimeData(clip);
         }
-        for (auto _ : state) {
-            state.PauseTiming();
-            list->clear();
-            QApplication::processEvents();
-            state.ResumeTiming();
-            typeShortcut(list, Qt::Key_V, Qt::ControlModifier);
-            QApplication::processEvents();
-        }
+        timeAfter(state, [list] { list->clear(); }, [list] { typeShortcut(list, Qt::Key_V, Qt::ControlModifier); });
         if (list->count() != rows)
             state.SkipWithError("the paste missed levels");
         state.SetItemsProcessed(state.iterations() * rows);
