@@ -40,6 +40,15 @@ QByteArrayView levelEntryFileName(QByteArrayView entry)
     return lt >= 1 ? entry.first(lt - 1) : entry;
 }
 
+QByteArrayView levelEntryTitle(QByteArrayView entry, qsizetype nameLength)
+{
+    // Compared byte by byte: this runs for every row of a sort.
+    const QByteArrayView rest = entry.sliced(nameLength);
+    if (rest.size() >= 3 && rest[0] == ' ' && rest[1] == '<' && rest.back() == '>')
+        return rest.sliced(2, rest.size() - 3);
+    return {};
+}
+
 QByteArray levelKey(int number)
 {
     char key[LevelKeyMaxLength];

@@ -22,6 +22,10 @@ QByteArray levelListPath(const QByteArray &dir);
 
 // The file name (the bytes before " <") of a level entry.
 QByteArrayView levelEntryFileName(QByteArrayView entry);
+// The title of a level entry whose file name is its first `nameLength`
+// bytes: between the " <" after the name and the last '>'; null when the
+// entry holds no title.
+QByteArrayView levelEntryTitle(QByteArrayView entry, qsizetype nameLength);
 // The file name held in a level or browser entry. `titleFirst` is true only
 // for browser entries that begin with the title.
 QByteArray extractLevelFileName(const QByteArray &entry, bool titleFirst);

@@ -1,6 +1,7 @@
 #include "levels/levelorder.h"
 
 #include "levels/bytetext.h"
+#include "levels/levellist.h"
 #include "storage/asciitext.h"
 
 #include <QtEndian>
@@ -19,17 +20,6 @@
 namespace vantorel {
 
 namespace {
-
-// The title of a level entry: between " <" after the file name and the
-// last '>'.
-QByteArrayView levelEntryTitle(QByteArrayView entry, qsizetype nameLength)
-{
-    // Compared byte by byte: this runs for every row of a sort.
-    const QByteArrayView rest = entry.sliced(nameLength);
-    if (rest.size() >= 3 && rest[0] == ' ' && rest[1] == '<' && rest.back() == '>')
-        return rest.sliced(2, rest.size() - 3);
-    return {};
-}
 
 // A row as the browser shows it: "first <second>".
 struct TEntryParts

@@ -173,9 +173,9 @@ QString levelEntryText(QByteArrayView entry)
     // The title follows the file name after " <"; each part is decoded on
     // its own.
     const QByteArrayView name = levelEntryFileName(entry);
-    const QByteArrayView rest = entry.sliced(name.size());
-    if (rest.startsWith(" <") && rest.endsWith('>'))
-        return displayEntry(name, rest.sliced(2).chopped(1));
+    const QByteArrayView title = levelEntryTitle(entry, name.size());
+    if (!title.isNull())
+        return displayEntry(name, title);
     return displayText(entry.toByteArray());
 }
 
