@@ -60,30 +60,30 @@ void TLevelCounts::clear()
 
 std::vector<TLevelCounts::TLevel> TLevelCounts::add(std::vector<TLevel> levels)
 {
-    // A list counted whole (one shown anew) is sorted in place: the dealt
-    // copy would stay in the heap beside the shown rows, a tenth more
-    // memory at 100,000 rows (bench: Memory/editor_window).
-    if (m_levels.empty())
+    if (m_levels.empty()) {
+        // A list counted whole (one shown anew) is sorted in place: the
+        // dealt copy would stay in the heap beside the shown rows, a tenth
+        // more memory at 100,000 rows (bench: Memory/editor_window). No
+        // level stood before, so no other row changes its mark.
         std::sort(levels.begin(), levels.end());
-    else
-        sortLevels(levels);
+        m_levels = std::move(levels);
+        countRepeats();
+        return {};
+    }
+    sortLevels(levels);
     // A level that stood once: its row is a duplicate now.
     std::vector<TLevel> flipped = countedOnce(levels);
-    if (m_levels.empty()) {
-        m_levels = std::move(levels);
-    } else {
-        // Merged from the back into the grown array, grown to fit exactly.
-        size_t kept = m_levels.size();
-        size_t added = levels.size();
-        m_levels.reserve(kept + added);
-        m_levels.resize(kept + added);
-        size_t out = m_levels.size();
-        while (added > 0) {
-            if (kept > 0 && m_levels[kept - 1] > levels[added - 1])
-                m_levels[--out] = m_levels[--kept];
-            else
-                m_levels[--out] = levels[--added];
-        }
+    // Merged from the back into the grown array, grown to fit exactly.
+    size_t kept = m_levels.size();
+    size_t added = levels.size();
+    m_levels.reserve(kept + added);
+    m_levels.resize(kept + added);
+    size_t out = m_levels.size();
+    while (added > 0) {
+        if (kept > 0 && m_levels[kept - 1] > levels[added - 1])
+            m_levels[--out] = m_levels[--kept];
+        else
+            m_levels[--out] = levels[--added];
     }
     countRepeats();
     return flipped;

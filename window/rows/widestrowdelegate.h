@@ -73,7 +73,7 @@ private:
     // directly.
     const TRowListModel *m_rows = nullptr;
     // One estimate per row of the model, in the model's order; rebuilt
-    // when stale (after a reset, a reordering or a change of font).
+    // when stale (after a reset or a change of font).
     mutable std::vector<TEstimate> m_estimates;
     mutable bool m_stale = true;
     // The measured width of the widest row; -1 until measured again.
