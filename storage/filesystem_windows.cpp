@@ -250,12 +250,12 @@ bool readChunk(HANDLE file, char *data, qsizetype size, DWORD *got)
     return ::ReadFile(file, data, DWORD(std::min<qsizetype>(size, 1 << 30)), got, nullptr) != 0;
 }
 
-// What a save carries over from the file it replaces.
 // How often, and how far apart, a rename refused by another program's
 // hold on the file is tried.
 constexpr int MoveAttempts = 10;
 constexpr DWORD MoveRetryMs = 25;
 
+// What a save carries over from the file it replaces.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The temporary file of a save, in the target's folder; removed unless it
