@@ -86,6 +86,7 @@ void TEditHistory::close()
     m_baseline.close(*m_document);
     if (pending)
         record(TFileSnapshot::of(m_document->lastFlushed()));
+    emit closed();
 }
 
 void TEditHistory::drop()

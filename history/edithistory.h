@@ -187,6 +187,8 @@ public:
 signals:
     // canUndo() or canRedo() may have changed.
     void stateChanged();
+    // close() is through: the last content is written and recorded.
+    void closed();
 
 private:
     struct TStep

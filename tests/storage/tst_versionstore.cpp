@@ -3,12 +3,14 @@
 // stores that cannot be read.
 
 #include "storage/fileerror.h"
+#include "storage/versionrecorder.h"
 #include "storage/versionstore.h"
 #include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTest>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -57,6 +59,8 @@ private slots:
     void indexIsRewrittenWhenLong();
     void unreadableStore_data();
     void unreadableStore();
+    void recorderKeepsInOrderOnItsThread();
+    void recorderTellsOfAFailureOnce();
 };
 
 // Each letter a content ("aaa"; '0' the empty file), recorded in turn.
@@ -258,6 +262,47 @@ void TestVersionStore::unreadableStore()
     QVERIFY_THROWS_EXCEPTION(TFileError, again.load());
     QVERIFY_THROWS_EXCEPTION(TFileError, again.record("new", 2));
     QCOMPARE(testfiles::read(outside), QByteArray("precious"));
+}
+
+// More contents than the recorder lets wait, written at once: all are
+// kept, in order, and the store is read only once they are.
+void TestVersionStore::recorderKeepsInOrderOnItsThread()
+{
+    QByteArrayList failures; // on the recorder's thread, read once it is idle
+    TVersionRecorder recorder(root(), [&](const QByteArray &, const QByteArray &reason) { failures.append(reason); });
+    const QByteArrayList contents = letters("abcdefghij");
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        recorder.record(gameFile(), contents[i], 100 + i);
+    recorder.record(gameFile(), contents[2], 200); // seen again: moves up
+    QByteArrayList kept;
+    QCOMPARE(recorder.withStore(gameFile(), [&](const TVersionStore &store) { kept = contentsOf(store); }),
+             TVersionRecorder::TUse::Used);
+    QCOMPARE(kept, letters("cjihgfedba"));
+    QCOMPARE(failures, QByteArrayList());
+}
+
+// A store that cannot be written is told of once, from the recorder's
+// thread, however many records follow; another file's store is tried anew.
+void TestVersionStore::recorderTellsOfAFailureOnce()
+{
+    testfiles::write(QFile::decodeName(root()), "not a folder");
+    QByteArrayList failed;
+    QThread *toldOn = nullptr;
+    TVersionRecorder recorder(root(), [&](const QByteArray &path, const QByteArray &) {
+        failed.append(path);
+        toldOn = QThread::currentThread();
+    });
+    const QByteArray other = testfiles::native(m_dir.filePath(QStringLiteral("Other/LevelList.ini")));
+    for (const QByteArray &content : letters("abc"))
+        recorder.record(gameFile(), content, 1);
+    recorder.record(other, "x", 2);
+    recorder.waitForRecords();
+    QCOMPARE(failed, (QByteArrayList{gameFile(), other}));
+    QVERIFY(toldOn && toldOn != QThread::currentThread());
+    bool used = false;
+    QCOMPARE(recorder.withStore(other, [&](const TVersionStore &) { used = true; }), TVersionRecorder::TUse::Off);
+    QVERIFY(!used);
+    QVERIFY(recorder.failure().startsWith("Unable to create file"));
 }
 
 QTEST_GUILESS_MAIN(TestVersionStore)

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QTimer>
 
 namespace vantorel {
 
@@ -28,13 +27,18 @@ TLevelListVersions::TLevelListVersions(QWidget *window, TLevelListPanel *levels)
     : QObject(levels)
     , m_window(window)
     , m_levels(levels)
+    , m_recorder(storeRoot(), [this](const QByteArray &, const QByteArray &reason) {
+        // On the recorder's thread, which is waited for before this goes.
+        QMetaObject::invokeMethod(this, [this, reason] { fail(reason); }, Qt::QueuedConnection);
+    })
 {
     // The history is a member of the panel and goes before the panel's
     // children, this among them; the guard covers any other order.
     m_levels->history().setRecorder([self = QPointer(this)](const QByteArray &path, const QByteArray &bytes) {
         if (self)
-            self->record(path, bytes);
+            self->m_recorder.record(path, bytes, QDateTime::currentMSecsSinceEpoch());
     });
+    connect(&m_levels->history(), &TEditHistory::closed, this, &TLevelListVersions::waitForRecords);
 }
 
 TLevelListVersions::~TLevelListVersions() = default;
@@ -49,42 +53,11 @@ bool TLevelListVersions::canShow() const
     return m_levels->document() != nullptr;
 }
 
-// Called from within the history's open and writes: never throws, and
-// tells of a failure only once the handler is through.
-void TLevelListVersions::record(const QByteArray &path, const QByteArray &bytes)
-{
-    if (!openStore(path))
-        return;
-    try {
-        m_store->record(bytes, QDateTime::currentMSecsSinceEpoch());
-    } catch (const TFileError &error) {
-        fail(error.what());
-    }
-}
-
-// The store of `path`'s versions, its index read; false when it is off.
-bool TLevelListVersions::openStore(const QByteArray &path)
-{
-    if (path == m_path && m_store)
-        return m_failure.isEmpty();
-    m_path = path;
-    m_failure.clear();
-    m_store = std::make_unique<TVersionStore>(storeRoot(), path);
-    try {
-        m_store->load();
-    } catch (const TFileError &error) {
-        fail(error.what());
-        return false;
-    }
-    return true;
-}
-
 void TLevelListVersions::fail(const QByteArray &reason)
 {
-    m_failure = reason;
-    const QString text = displayText(reason)
-        + QStringLiteral(".\n\nEarlier versions of this \"LevelList.ini\" are not kept until it is opened again.");
-    QTimer::singleShot(0, this, [this, text] { showError(m_window, Caption, text); });
+    showError(m_window, Caption,
+              displayText(reason)
+                  + QStringLiteral(".\n\nEarlier versions of this \"LevelList.ini\" are not kept until it is opened again."));
 }
 
 void TLevelListVersions::showVersions()
@@ -92,21 +65,19 @@ void TLevelListVersions::showVersions()
     if (!canShow())
         return;
     const QByteArray path = levelListPath(m_levels->gameFolder());
-    if (!openStore(path)) {
-        showError(m_window, Caption,
-                  QStringLiteral("No versions of this file are kept: %1.").arg(displayText(m_failure)));
-        return;
-    }
-    try {
-        m_store->load(); // another window may have kept some meanwhile
-    } catch (const TFileError &error) {
-        m_failure = error.what();
-        showError(m_window, Caption, displayText(m_failure) + QLatin1Char('.'));
-        return;
-    }
-    TVersionsDialog dialog(m_window, *m_store, TFileSnapshot::take(path).bytes);
-    if (dialog.exec() == QDialog::Accepted && !dialog.chosenBytes().isNull())
-        m_levels->writeWholeFile(dialog.chosenBytes());
+    QByteArray chosen;
+    const auto used = m_recorder.withStore(path, [&](const TVersionStore &store) {
+        TVersionsDialog dialog(m_window, store, TFileSnapshot::take(path).bytes);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.chosenBytes();
+    });
+    const QString why = displayText(m_recorder.failure());
+    if (used == TVersionRecorder::TUse::Off)
+        showError(m_window, Caption, QStringLiteral("No versions of this file are kept: %1.").arg(why));
+    else if (used == TVersionRecorder::TUse::Unreadable)
+        showError(m_window, Caption, why + QLatin1Char('.'));
+    if (!chosen.isNull())
+        m_levels->writeWholeFile(chosen);
 }
 
 } // namespace vantorel

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "storage/versionrecorder.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
-#include <memory>
 
 class QWidget;
 
 namespace vantorel {
 
 class TLevelListPanel;
-class TVersionStore;
 
 // The versions of "LevelList.ini" that outlive the window: every content
 // the history reads at open or writes is kept in the user's state folder
-// (TVersionStore, one store per game folder), and "Versions..." shows them
-// and takes one back as a normal write, one undo step. A store that cannot
-// be read or written is told once, in a message after the handler, and the
-// editor goes on without versions of that file.
+// (TVersionStore, one store per game folder; kept on a thread of their
+// own, TVersionRecorder), and "Versions..." shows them and takes one back
+// as a normal write, one undo step. A store that cannot be read or written
+// is told once, in a message after the handler, and the editor goes on
+// without versions of that file.
 class TLevelListVersions : public QObject
 {
     Q_OBJECT
@@ -36,16 +36,16 @@ public:
     // whole file, through the check against outside changes.
     void showVersions();
 
+    // Returns once the versions of every content so far are kept: when the
+    // file closes, so that a window opened next lists them all.
+    void waitForRecords() { m_recorder.waitForRecords(); }
+
 private:
-    void record(const QByteArray &path, const QByteArray &bytes);
-    bool openStore(const QByteArray &path);
     void fail(const QByteArray &reason);
 
     QWidget *m_window;
     TLevelListPanel *m_levels;
-    std::unique_ptr<TVersionStore> m_store;
-    QByteArray m_path;   // of the file whose store m_store is
-    QByteArray m_failure; // why that store is off; empty while it works
+    TVersionRecorder m_recorder;
 };
 
 } // namespace vantorel

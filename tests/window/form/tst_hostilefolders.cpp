@@ -4,6 +4,7 @@
 // the user changed a level list.
 
 #include "formdriver.h"
+#include "fulldisk.h"
 #include "modalanswer.h"
 #include "windowdriver.h"
 #include "testfiles.h"
@@ -496,7 +497,7 @@ void TestHostileFolders::failedSaveKeepsTheFile()
     const TFolderState before(dir);
 
     {
-        const testfiles::TFileSizeLimit fullDisk(4096);
+        const TFullDisk fullDisk(open.window, 4096);
         QTest::mouseClick(open.form.addAllButton, Qt::LeftButton);
     }
 

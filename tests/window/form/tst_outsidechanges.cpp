@@ -5,6 +5,7 @@
 
 #include "editorwindow.h"
 #include "formdriver.h"
+#include "fulldisk.h"
 #include "modalanswer.h"
 #include "windowdriver.h"
 
@@ -315,7 +316,7 @@ void TestOutsideChanges::failedChangeMeetsOutsideChange()
     const TFormDriver &form = editor.form;
     {
         TModalAnswer error(TModalAnswer::click(QMessageBox::Ok));
-        const testfiles::TFileSizeLimit fullDisk(Start.size() + 20);
+        const TFullDisk fullDisk(w, Start.size() + 20);
         QTest::mouseClick(form.addAllButton, Qt::LeftButton);
         QCOMPARE(error.answered(), 1);
     }

@@ -6,6 +6,7 @@
 
 #include "editorwindow.h"
 #include "formdriver.h"
+#include "fulldisk.h"
 #include "modalanswer.h"
 
 #include "history/edithistory.h"
@@ -209,7 +210,7 @@ void TestUndoRedo::failedUndoCanBeTriedAgain()
     TShownBox box;
     {
         TModalAnswer answer(TModalAnswer::click(QMessageBox::Ok, &box));
-        const testfiles::TFileSizeLimit fullDisk(4096);
+        const TFullDisk fullDisk(w, 4096);
         undo(w);
         QCOMPARE(answer.answered(), 1);
     }
@@ -257,7 +258,7 @@ void TestUndoRedo::undoDropsAChangeNotWritten()
     const QString before = shown(w);
     {
         TModalAnswer error(TModalAnswer::click(QMessageBox::Ok));
-        const testfiles::TFileSizeLimit fullDisk(HandMade.size() + 20);
+        const TFullDisk fullDisk(w, HandMade.size() + 20);
         QTest::mouseClick(form.addAllButton, Qt::LeftButton);
         QCOMPARE(error.answered(), 1);
     }
