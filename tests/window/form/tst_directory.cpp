@@ -8,7 +8,9 @@
 #include "modalanswer.h"
 #include "testfiles.h"
 
+#include "storage/versionstore.h"
 #include "window/form/directoryedit.h"
+#include "window/form/levellistversions.h"
 #include "window/rows/draglistbox.h"
 #include "window/form/mainwindow.h"
 
@@ -678,6 +680,9 @@ void TestDirectory::settingsCannotBeWritten()
     const QString secondState =
         QStringLiteral("CBSection on [Race*] LBLevelList on [b.qlv <B>] BAdd on BRemove on");
     const QByteArray remembered = settings.bytes();
+    // The second file is kept as a version already: a full disk meets the
+    // settings alone, not a copy of that file.
+    vantorel::TVersionStore(vantorel::TLevelListVersions::storeRoot(), testfiles::native(second.levelList())).record(second.levelListBytes(), 0);
 
     TShownBox shown;
     {
