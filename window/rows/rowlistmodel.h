@@ -7,6 +7,8 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,7 @@ class TRowListModel : public QAbstractListModel
 
 public:
     explicit TRowListModel(QObject *parent = nullptr);
+    ~TRowListModel() override;
 
     // Asked for every row each time a view lays out its rows: answered
     // without the generic checks' further virtual calls.
@@ -78,11 +81,24 @@ signals:
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
     bool countsLevels() const { return m_marksDuplicates && !holdsFiles(); }
-    void countAllLevels();
+    // Counts `rows` anew; no level is told of (the whole list is).
+    std::vector<TLevelCounts::TLevel> countAllLevels(const TPackedBytes &rows);
     std::vector<TLevelCounts::TLevel> countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count,
                                                   bool added);
     void tellMarksChanged(const std::vector<TLevelCounts::TLevel> &levels);
     void tellAllMarksChanged(bool hadDuplicates);
+
+    // A long edit's change of the counts runs on a thread of its own,
+    // beside the rest of the edit (its save); the counts are read only
+    // once it is done, and the marks it changed are told when the event
+    // loop next runs, before the views draw. A short one runs when told.
+    // `change` returns the levels whose marks flipped; `recounted`, that
+    // it counted every row anew (then every row is told).
+    using TCountsJob = std::function<std::vector<TLevelCounts::TLevel>()>;
+    void changeCounts(qsizetype rows, TCountsJob change, bool recounted, bool hadDuplicates);
+    void tellCountsChange();
+    void settleCounts();
+    void joinCounts() const;
 
     // The rows' texts are kept from now on.
     void keepTexts();
@@ -97,6 +113,17 @@ private:
     std::optional<std::vector<int>> m_shown;
     bool m_marksDuplicates = false;
     TLevelCounts m_levelCounts;
+    struct TCountsChange
+    {
+        std::future<std::vector<TLevelCounts::TLevel>> job;
+        bool concurrent = false;
+        bool recounted = false;
+        bool hadDuplicates = false;
+        bool done = false; // job joined: its result is in flipped
+        std::vector<TLevelCounts::TLevel> flipped;
+    };
+    // Made and not told yet; after m_levelCounts, which its job changes.
+    mutable std::optional<TCountsChange> m_countsChange;
 };
 
 } // namespace vantorel

@@ -122,40 +122,57 @@ protected:
 };
 
 // An edit below a row can start or end its repeat: the row is drawn again
-// with its new mark, though the edit did not move it.
+// with its new mark, though the edit did not move it. From 8,192 rows the
+// counts change on a thread of their own, beside the rest of the edit.
 void TestDuplicateMark::rowsElsewhereAreDrawnAgain_data()
 {
     QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("filler"); // rows of levels of their own below the repeat
+    QTest::addColumn<int>("gone");   // rows taken out, from the repeat down
     QTest::addColumn<bool>("marked");
-    QTest::newRow("its repeat removed") << "remove" << false;
-    QTest::newRow("a repeat added") << "insert" << true;
-    QTest::newRow("its repeat left out of a new order") << "rearrange" << false;
+    QTest::newRow("its repeat removed") << "remove" << 0 << 1 << false;
+    QTest::newRow("a repeat added") << "insert" << 0 << 0 << true;
+    QTest::newRow("its repeat left out of a new order") << "rearrange" << 0 << 1 << false;
+    QTest::newRow("its repeat removed with 10,000 rows") << "remove" << 30000 << 10001 << false;
+    QTest::newRow("its repeat removed with most rows") << "remove" << 30000 << 21001 << false;
+    QTest::newRow("10,000 rows left out of a new order") << "rearrange" << 30000 << 10001 << false;
+    QTest::newRow("most rows left out of a new order") << "rearrange" << 30000 << 21001 << false;
 }
 
 void TestDuplicateMark::rowsElsewhereAreDrawnAgain()
 {
     QFETCH(QString, edit);
+    QFETCH(int, filler);
+    QFETCH(int, gone);
     QFETCH(bool, marked);
 
     TDragListBox list;
     list.rows()->setMarksDuplicates(true);
     const QByteArray repeated = edit == u"insert" ? "x.qlv <X>" : "a.qlv <A>";
-    list.rows()->setRows({levelEntryRow("b.qlv <B>"), levelEntryRow("a.qlv <A>"), levelEntryRow("c.qlv <C>"),
-                          levelEntryRow("d.qlv <D>"), levelEntryRow(repeated)});
+    std::vector<TRow> rows{levelEntryRow("b.qlv <B>"), levelEntryRow("a.qlv <A>"), levelEntryRow("c.qlv <C>"),
+                           levelEntryRow("d.qlv <D>"), levelEntryRow(repeated)};
+    for (int i = 0; i < filler; ++i)
+        rows.push_back(levelEntryRow("f" + QByteArray::number(i) + ".qlv <F>"));
+    list.rows()->setRows(rows);
     list.resize(200, 160);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QCoreApplication::processEvents();
     TPaintedRegion paints;
     list.viewport()->installEventFilter(&paints);
-    if (edit == u"remove")
-        list.rows()->removeRows(4, 1);
-    else if (edit == u"insert")
+    if (edit == u"remove") {
+        list.rows()->removeRows(4, gone);
+    } else if (edit == u"insert") {
         list.rows()->insertRows(4, {levelEntryRow("a.qlv <A>")});
-    else
-        list.rows()->rearrange({0, 1, 2, 3});
+    } else {
+        std::vector<int> from{0, 1, 2, 3};
+        for (int row = 4 + gone; row < int(rows.size()); ++row)
+            from.push_back(row);
+        list.rows()->rearrange(from);
+    }
     QTRY_VERIFY(paints.painted.contains(list.rowRect(1)));
     QCOMPARE(list.rows()->isDuplicate(1), marked);
+    QCOMPARE(list.rows()->hasDuplicates(), marked);
 }
 
 QTEST_MAIN(TestDuplicateMark)
