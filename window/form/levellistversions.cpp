@@ -2,7 +2,6 @@
 
 #include "levels/bytetext.h"
 #include "levels/levellist.h"
-#include "storage/fileerror.h"
 #include "storage/filesnapshot.h"
 #include "storage/settingsfolder.h"
 #include "storage/versionstore.h"
