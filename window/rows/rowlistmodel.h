@@ -91,7 +91,8 @@ private:
     // A long edit's change of the counts runs on a thread of its own,
     // beside the rest of the edit (its save); the counts are read only
     // once it is done, and the marks it changed are told when the event
-    // loop next runs, before the views draw. A short one runs when told.
+    // loop next runs, before the views draw. A short one runs at once and
+    // is told once the edit is through, as ever.
     // `change` returns the levels whose marks flipped; `recounted`, that
     // it counted every row anew (then every row is told).
     using TCountsJob = std::function<std::vector<TLevelCounts::TLevel>()>;
