@@ -14,7 +14,8 @@ using namespace vantorel;
 
 // A program killed while it keeps versions never leaves a damaged store:
 // the next start reads the index, every version it names is one whole
-// content that was kept, and keeping goes on from there.
+// content that was kept, and keeping goes on from there, finding the
+// contents the killed program kept.
 class TestVersionCrash : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,18 @@ void TestVersionCrash::killedStoreStaysWhole()
                 QVERIFY(versions[i - 1].time > versions[i].time);
         }
         seen += int(versions.size());
+        // A content the killed program kept is found by this one: it moves
+        // up rather than being kept a second time.
+        for (const TVersionStore::TVersion &older : versions.sliced(1)) {
+            const QByteArray bytes = store.read(older);
+            if (bytes == crashVersion(0))
+                continue; // kept by this process in an earlier round
+            store.record(bytes, round * 1000 + 998);
+            store.load();
+            QCOMPARE(store.versions().size(), versions.size());
+            QCOMPARE(store.versions().first().fileName, older.fileName);
+            break;
+        }
         // Keeping goes on where the killed program left it.
         store.record(crashVersion(0), round * 1000 + 999);
         store.load();
