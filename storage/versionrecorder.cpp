@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 
+#include <exception>
+
 namespace vantorel {
 
 namespace {
@@ -50,10 +52,12 @@ void TVersionRecorder::keep(const QByteArray &path, const QByteArray &bytes, qin
     QMutexLocker lock(&m_mutex);
     const bool wasOff = path == m_path && !m_failure.isEmpty();
     if (openStore(path)) {
+        // Anything else thrown would end the program from this thread
+        // (memory running out): the store goes off instead.
         try {
             m_store->record(bytes, time);
             return;
-        } catch (const TFileError &error) {
+        } catch (const std::exception &error) {
             m_failure = error.what();
         }
     }
@@ -71,7 +75,7 @@ bool TVersionRecorder::openStore(const QByteArray &path)
     m_store = std::make_unique<TVersionStore>(m_root, path);
     try {
         m_store->load();
-    } catch (const TFileError &error) {
+    } catch (const std::exception &error) {
         m_failure = error.what();
         return false;
     }
