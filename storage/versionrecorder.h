@@ -13,10 +13,11 @@ namespace vantorel {
 class TVersionStore;
 
 // Keeps the versions of files (TVersionStore) on a thread of its own, one
-// record after another in the order they came. A new version is a synced
-// copy of the whole file: kept by the thread that saved, it made a save of
-// a list the store had not seen take up to twice as long (bench:
-// SaveWithVersions; a Shuffle of 100,000 rows spent 12% of its time on it).
+// record after another in the order they came. Each record hashes the
+// whole content, and a new version is a synced copy of the whole file:
+// kept by the thread that saved, the copy alone made a save of a list the
+// store had not seen take up to twice as long (bench: SaveWithVersions; a
+// Shuffle of 100,000 rows spent 12% of its time on it).
 //
 // One store is open at a time, the last file's; a store that failed is off
 // until another file's store is opened.
