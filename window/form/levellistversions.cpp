@@ -56,7 +56,8 @@ void TLevelListVersions::fail(const QByteArray &reason)
 {
     showError(m_window, Caption,
               displayText(reason)
-                  + QStringLiteral(".\n\nEarlier versions of this \"LevelList.ini\" are not kept until it is opened again."));
+                  + QStringLiteral(".\n\nEarlier versions of this \"LevelList.ini\" are not kept until it is "
+                                   "opened again."));
 }
 
 void TLevelListVersions::showVersions()

@@ -117,7 +117,6 @@ private:
     struct TCountsChange
     {
         std::future<std::vector<TLevelCounts::TLevel>> job;
-        bool concurrent = false;
         bool recounted = false;
         bool hadDuplicates = false;
         bool done = false; // job joined: its result is in flipped

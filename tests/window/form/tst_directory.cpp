@@ -682,7 +682,8 @@ void TestDirectory::settingsCannotBeWritten()
     const QByteArray remembered = settings.bytes();
     // The second file is kept as a version already: a full disk meets the
     // settings alone, not a copy of that file.
-    vantorel::TVersionStore(vantorel::TLevelListVersions::storeRoot(), testfiles::native(second.levelList())).record(second.levelListBytes(), 0);
+    vantorel::TVersionStore(vantorel::TLevelListVersions::storeRoot(), testfiles::native(second.levelList()))
+        .record(second.levelListBytes(), 0);
 
     TShownBox shown;
     {
