@@ -91,6 +91,9 @@ TVersionsDialog::TVersionsDialog(QWidget *parent, const TVersionStore &store, co
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Game modes"),
                              QStringLiteral("Rows")});
+    // The game modes take the room the numbers leave; the rows stay beside them.
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(GameModesColumn, QHeaderView::Stretch);
     label->setBuddy(m_list);
     m_changes->setObjectName(QStringLiteral("versionChanges"));
     m_changes->setReadOnly(true);

@@ -58,6 +58,7 @@ struct TShownVersions
     QString title;
     QStringList rows;
     QString changes;
+    bool gameModesWhole = true; // no version's game modes elided
 };
 
 // Goes down to the `row`th version with the arrow keys and restores it
@@ -78,6 +79,9 @@ TModalAnswer::Answer chooseVersion(int row, TShownVersions *shown, bool withRetu
             const QTreeWidgetItem *item = list->topLevelItem(i);
             shown->rows << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(
                 QStringLiteral(" | "));
+            // The text plus the cell's margins fits the column.
+            const int needed = list->fontMetrics().horizontalAdvance(item->text(2)) + 8;
+            shown->gameModesWhole = shown->gameModesWhole && list->columnWidth(2) >= needed;
         }
         for (int i = 0; i < row; ++i)
             QTest::keyClick(list, Qt::Key_Down);
@@ -173,6 +177,7 @@ void TestVersions::restoreInALaterWindow()
     QVERIFY2(dialog.rows[0].endsWith(QStringLiteral("| Race (1), CTF (1) | 2")), qPrintable(dialog.rows[0]));
     QVERIFY2(dialog.rows[1].endsWith(QStringLiteral("| Race (1), CTF (2) | 3")), qPrintable(dialog.rows[1]));
     QVERIFY2(dialog.rows[2].endsWith(QStringLiteral("| CTF (2), Race (1) | 3")), qPrintable(dialog.rows[2]));
+    QVERIFY(dialog.gameModesWhole);
     QCOMPARE(dialog.changes, changes);
 
     if (row == 0) {
