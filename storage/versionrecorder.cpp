@@ -87,10 +87,13 @@ TVersionRecorder::TUse TVersionRecorder::withStore(const QByteArray &path,
 {
     waitForRecords();
     QMutexLocker lock(&m_mutex);
+    const bool opened = path == m_path && m_store;
     if (!openStore(path))
         return TUse::Off;
     try {
-        m_store->load(); // another program may have kept some meanwhile
+        // Another program may have kept some since the index was read.
+        if (opened)
+            m_store->load();
     } catch (const TFileError &error) {
         m_failure = error.what();
         return TUse::Unreadable;
