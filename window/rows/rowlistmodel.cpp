@@ -115,11 +115,20 @@ void TRowListModel::setMarksDuplicates(bool marks)
     tellAllMarksChanged(had);
 }
 
-std::vector<TLevelCounts::TLevel> TRowListModel::countAllLevels(const TPackedBytes &rows)
+void TRowListModel::countAllLevels(const TPackedBytes &rows)
 {
     m_levelCounts.clear();
     countLevels(rows, 0, rows.size(), true);
-    return {};
+}
+
+// The rows as they stand counted anew; it tells of no level, as every row
+// is told.
+TRowListModel::TCountsJob TRowListModel::recountJob()
+{
+    return [this, rows = m_bytes] {
+        countAllLevels(rows);
+        return std::vector<TLevelCounts::TLevel>();
+    };
 }
 
 std::vector<TLevelCounts::TLevel> TRowListModel::countLevels(const TPackedBytes &rows, qsizetype first,
@@ -262,7 +271,7 @@ bool TRowListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (!m_plainTexts)
         m_texts.remove(row, count);
     if (recount)
-        changeCounts(m_bytes.size(), [this, rows = m_bytes] { return countAllLevels(rows); }, true, had);
+        changeCounts(m_bytes.size(), recountJob(), true, had);
     endRemoveRows();
     tellCountsChange();
     return true;
@@ -386,7 +395,7 @@ void TRowListModel::rearrange(const std::vector<int> &from)
     if (!m_plainTexts)
         m_texts = m_texts.picked(from);
     if (recount)
-        changeCounts(m_bytes.size(), [this, rows = m_bytes] { return countAllLevels(rows); }, true, had);
+        changeCounts(m_bytes.size(), recountJob(), true, had);
     // Only the indexes someone holds are moved: the selection's, the
     // current row's, a dragged row's; not one per row of the list.
     const QModelIndexList before = persistentIndexList();

@@ -81,8 +81,8 @@ signals:
 private:
     bool holdsFiles() const { return m_shown.has_value(); }
     bool countsLevels() const { return m_marksDuplicates && !holdsFiles(); }
-    // Counts `rows` anew; no level is told of (the whole list is).
-    std::vector<TLevelCounts::TLevel> countAllLevels(const TPackedBytes &rows);
+    // Counts `rows` anew.
+    void countAllLevels(const TPackedBytes &rows);
     std::vector<TLevelCounts::TLevel> countLevels(const TPackedBytes &rows, qsizetype first, qsizetype count,
                                                   bool added);
     void tellMarksChanged(const std::vector<TLevelCounts::TLevel> &levels);
@@ -97,6 +97,7 @@ private:
     // it counted every row anew (then every row is told).
     using TCountsJob = std::function<std::vector<TLevelCounts::TLevel>()>;
     void changeCounts(qsizetype rows, TCountsJob change, bool recounted, bool hadDuplicates);
+    TCountsJob recountJob();
     void tellCountsChange();
     void settleCounts();
     void joinCounts() const;
