@@ -69,27 +69,49 @@ public:
             m_ends[end + i] = endAt(other.m_ends.at(first + i) + shift);
     }
 
-    // Strings from[0], from[1], ... of this list, in that order.
+    // Strings from[0], from[1], ... of this list, in that order. A new
+    // order reads the strings in no order the caches like (a shuffle of
+    // 100,000 level rows spent 1.6-2.2 ms here, cold from the save before):
+    // each short string is copied as one block of fixed size, which the
+    // compiler inlines where a copy of its length would be a call, and the
+    // string some places ahead is fetched meanwhile, so that several
+    // reads wait at once. The result's buffer is a block longer until the
+    // copy is done; a string nearer the source's end than a block is copied
+    // by its length.
     template<typename Rows>
     TPackedStrings picked(const Rows &from) const
     {
+        using Char = std::remove_cv_t<std::remove_pointer_t<decltype(m_chars.constData())>>;
+        constexpr qsizetype Block = 32 / qsizetype(sizeof(Char));
+        constexpr qsizetype Ahead = 16;
+        const End *ends = m_ends.constData();
+        const auto beginAt = [ends](qsizetype row) { return row == 0 ? qsizetype(0) : qsizetype(ends[row - 1]); };
+        const qsizetype count = qsizetype(from.size());
         qsizetype length = 0;
         for (const auto row : from)
-            length += m_ends.at(row) - begin(row);
+            length += ends[row] - beginAt(row);
         TPackedStrings result;
-        result.m_chars.resize(length);
-        result.m_ends.resize(qsizetype(from.size()));
-        auto *out = result.m_chars.data();
-        const auto *in = m_chars.constData();
+        result.m_chars.resize(length + Block);
+        result.m_ends.resize(count);
+        Char *out = result.m_chars.data();
+        End *outEnds = result.m_ends.data();
+        const Char *in = m_chars.constData();
+        const qsizetype inLength = m_chars.size();
         qsizetype at = 0;
-        qsizetype i = 0;
-        for (const auto row : from) {
-            const qsizetype b = begin(row);
-            const qsizetype n = m_ends.at(row) - b;
-            std::memcpy(out + at, in + b, size_t(n) * sizeof(*in));
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + Ahead < count)
+                prefetch(in + beginAt(from[i + Ahead]));
+            const qsizetype row = from[i];
+            const qsizetype b = beginAt(row);
+            const qsizetype n = ends[row] - b;
+            if (n <= Block && b + Block <= inLength)
+                std::memcpy(out + at, in + b, size_t(Block) * sizeof(Char));
+            else
+                std::memcpy(out + at, in + b, size_t(n) * sizeof(Char));
             at += n;
-            result.m_ends[i++] = End(at);
+            outEnds[i] = End(at);
         }
+        result.m_chars.resize(length); // in place: the block's room stays
         return result;
     }
 
@@ -200,6 +222,15 @@ private:
     }
 
     qsizetype begin(qsizetype i) const { return i == 0 ? 0 : qsizetype(m_ends.at(i - 1)); }
+
+    static void prefetch(const void *address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#else
+        Q_UNUSED(address);
+#endif
+    }
     // Whether no copy shares the buffer (the history keeps the rows it saw).
     bool isDetached() const { return m_chars.isDetached() && m_ends.isDetached(); }
 

@@ -167,12 +167,16 @@ void TestListRows::rowsShowTheirTexts_data()
 
     const QByteArrayList ascii{"a.qlv <Alpha>", "b.qlv <Beta>", "c.qlv"};
     const QByteArrayList accented{"\xE9t\xE9.qlv <Burg \xFC>", "d.qlv <\xC3\xA9>"};
+    // Longer than the block a new order copies a row in, and shorter.
+    const QByteArrayList mixed{"a_level_with_a_rather_long_file_name.qlv <And a title that runs on>", "f.qlv",
+                               "g.qlv <\xE9>", "another_level_named_at_some_length.qlv"};
     for (const bool asEntries : {true, false}) {
         const char *how = asEntries ? "entries" : "rows";
         QTest::addRow("ASCII, then ASCII (%s)", how) << ascii << QByteArrayList{"e.qlv <Echo>"} << asEntries;
         QTest::addRow("ASCII, then accented (%s)", how) << ascii << accented << asEntries;
         QTest::addRow("accented, then ASCII (%s)", how) << accented << ascii << asEntries;
         QTest::addRow("empty, then accented (%s)", how) << QByteArrayList{} << accented << asEntries;
+        QTest::addRow("long and short, then ASCII (%s)", how) << mixed << ascii << asEntries;
     }
 }
 
