@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
+#include <vector>
 
 namespace vantorel {
 
@@ -299,8 +301,32 @@ void renameGameMode(TIniDocument &doc, const QByteArray &mode, const QByteArray 
     doc.flush();
 }
 
+namespace {
+
+// Whether `mode` holds the same entries in the same order in both: then
+// every look-up finds the same in both, and no key is looked up.
+bool sameEntries(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
+{
+    std::vector<std::pair<QByteArrayView, QByteArrayView>> entries;
+    a.forEachEntry(mode, [&entries](QByteArrayView name, QByteArrayView value) { entries.emplace_back(name, value); });
+    size_t seen = 0;
+    bool same = true;
+    b.forEachEntry(mode, [&](QByteArrayView name, QByteArrayView value) {
+        same = same && seen < entries.size() && entries[seen].first == name && entries[seen].second == value;
+        ++seen;
+    });
+    return same && seen == entries.size();
+}
+
+} // namespace
+
 bool sameLevelList(const TIniDocument &a, const TIniDocument &b, const QByteArray &mode)
 {
+    // Another program's change most often leaves the shown game mode as it
+    // was: told at once, without a look-up a row (a reload of a file of
+    // 100,000 lines spent 40% of its time in those look-ups).
+    if (sameEntries(a, b, mode))
+        return true;
     // The entries loadLevelList looks up: "001" up to the number of entries.
     QByteArrayList namesA;
     QByteArrayList namesB;

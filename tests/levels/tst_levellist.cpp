@@ -50,6 +50,8 @@ private slots:
     void createGameMode();
     void copyGameMode();
     void renameGameMode();
+    void sameLevelList_data();
+    void sameLevelList();
     void checkGameModeName_data();
     void checkGameModeName();
     void makeLevelEntry();
@@ -403,6 +405,42 @@ void TestLevelList::renameGameMode()
     vantorel::renameGameMode(*doc, "ctf", "Capture");
     QCOMPARE(iniBytes(),
              QByteArray("[A]\r\n001=a.qlv\r\n\r\n[Capture]\r\n; kept\r\n001=b.qlv\r\n003=c.qlv\r\n\r\n[Z]\r\n001=c.qlv\r\n"));
+}
+
+// Whether the shown game mode's levels stay through another program's
+// change: the same files at "001" on, however the entries stand.
+void TestLevelList::sameLevelList_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("same");
+
+    const QByteArray ctf = "[CTF]\r\n001=a.qlv\r\n002=b.qlv\r\n";
+    QTest::newRow("unchanged") << ctf << ctf << true;
+    QTest::newRow("another game mode added") << ctf << ctf + "\r\n[Race]\r\n001=c.qlv\r\n" << true;
+    QTest::newRow("a file changed") << ctf << QByteArray("[CTF]\r\n001=a.qlv\r\n002=c.qlv\r\n") << false;
+    QTest::newRow("a row added") << ctf << ctf + "003=c.qlv\r\n" << false;
+    QTest::newRow("the same files, keys in another order")
+        << ctf << QByteArray("[CTF]\r\n002=b.qlv\r\n001=a.qlv\r\n") << true;
+    QTest::newRow("the files in order, the keys swapped")
+        << ctf << QByteArray("[CTF]\r\n002=a.qlv\r\n001=b.qlv\r\n") << false;
+    QTest::newRow("a comment added") << ctf << QByteArray("[CTF]\r\n; new\r\n001=a.qlv\r\n002=b.qlv\r\n") << true;
+    QTest::newRow("keys in another case of letters") << QByteArray("[CTF]\r\nx=a.qlv\r\n")
+                                                     << QByteArray("[CTF]\r\nX=a.qlv\r\n") << true;
+    QTest::newRow("the game mode gone") << ctf << QByteArray("[Race]\r\n001=a.qlv\r\n") << false;
+    QTest::newRow("in neither") << QByteArray("[Race]\r\n") << QByteArray("[Zone]\r\n") << true;
+}
+
+void TestLevelList::sameLevelList()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, same);
+
+    const auto a = TIniDocument::parse("a.ini", before);
+    const auto b = TIniDocument::parse("b.ini", after);
+    QCOMPARE(vantorel::sameLevelList(*a, *b, "ctf"), same);
+    QCOMPARE(vantorel::sameLevelList(*b, *a, "ctf"), same);
 }
 
 void TestLevelList::checkGameModeName_data()
