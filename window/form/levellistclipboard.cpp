@@ -6,6 +6,7 @@
 #include "window/form/dialogs.h"
 #include "window/form/filebrowserpanel.h"
 #include "window/form/levellistpanel.h"
+#include "window/form/levelnamesmimedata.h"
 #include "window/rows/draglistbox.h"
 #include "window/rows/rowlistmodel.h"
 
@@ -13,19 +14,18 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <functional>
 #include <numeric>
+#include <utility>
 
 namespace vantorel {
 
 namespace {
 
-// `packed` as packLevelNames makes it.
-void putOnClipboard(const QByteArray &packed)
+// The names `pack` makes, as packLevelNames makes them.
+void putOnClipboard(std::function<QByteArray()> pack)
 {
-    auto *data = new QMimeData;
-    data->setText(packedNamesAsText(packed));
-    data->setData(TLevelListClipboard::MimeType, packed);
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(new TLevelNamesMimeData(TLevelListClipboard::MimeType, std::move(pack)));
 }
 
 QByteArrayList selectedNames(const TDragListBox *list, bool titleFirst)
@@ -56,11 +56,12 @@ bool TLevelListClipboard::canPaste()
 
 void TLevelListClipboard::copyLevelRows() const
 {
-    // Straight from the rows' bytes: a copy of many rows makes no string a row.
+    // Straight from the rows' bytes, which the clipboard shares until it
+    // is asked for the names: a copy of many rows makes no string a row.
     const TDragListBox *list = m_levels->levelList();
     const QList<int> selected = list->selectedRowNumbers();
     if (!selected.isEmpty())
-        putOnClipboard(packLevelNames(list->rows()->allBytes(), selected));
+        putOnClipboard([rows = list->rows()->allBytes(), selected] { return packLevelNames(rows, selected); });
 }
 
 void TLevelListClipboard::cutLevelRows()
@@ -121,7 +122,7 @@ void TLevelListClipboard::copyBrowserRows() const
 {
     const QByteArrayList names = selectedNames(m_browser->browser(), m_browser->titleFirst());
     if (!names.isEmpty())
-        putOnClipboard(packLevelNames(names));
+        putOnClipboard([names] { return packLevelNames(names); });
 }
 
 } // namespace vantorel
