@@ -84,12 +84,10 @@ public:
         using Char = std::remove_cv_t<std::remove_pointer_t<decltype(m_chars.constData())>>;
         constexpr qsizetype Block = 32 / qsizetype(sizeof(Char));
         constexpr qsizetype Ahead = 16;
-        const End *ends = m_ends.constData();
-        const auto beginAt = [ends](qsizetype row) { return row == 0 ? qsizetype(0) : qsizetype(ends[row - 1]); };
         const qsizetype count = qsizetype(from.size());
         qsizetype length = 0;
         for (const auto row : from)
-            length += ends[row] - beginAt(row);
+            length += m_ends.at(row) - begin(row);
         TPackedStrings result;
         result.m_chars.resize(length + Block);
         result.m_ends.resize(count);
@@ -100,10 +98,10 @@ public:
         qsizetype at = 0;
         for (qsizetype i = 0; i < count; ++i) {
             if (i + Ahead < count)
-                prefetch(in + beginAt(from[i + Ahead]));
+                prefetch(in + begin(from[i + Ahead]));
             const qsizetype row = from[i];
-            const qsizetype b = beginAt(row);
-            const qsizetype n = ends[row] - b;
+            const qsizetype b = begin(row);
+            const qsizetype n = m_ends.at(row) - b;
             if (n <= Block && b + Block <= inLength)
                 std::memcpy(out + at, in + b, size_t(Block) * sizeof(Char));
             else
